@@ -461,9 +461,8 @@ void CDiscoveryEngine::expectMove(const std::string& strSerial, const SEndpoint&
         return;
     SDevice& device = it->second;
     device.pExpected = std::make_unique<SExpectedMove>(SExpectedMove{from, to, now() + kExpectedMoveTime});
-    const auto itBefore = std::find_if(device.claimants.begin(), device.claimants.end(), [&](const SClaimant& c) {
-        return c.endpoint == to && c.nHeard <= nBegan;
-    });
+    const auto itBefore = std::find_if(device.claimants.begin(), device.claimants.end(),
+                                       [&](const SClaimant& c) { return c.endpoint == to && c.nHeard <= nBegan; });
     if (itBefore == device.claimants.end())
         return;
     m_log.write(kLogWarning, "%s moved to %s: what that address said before the change is not its record",

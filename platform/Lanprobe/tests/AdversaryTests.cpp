@@ -901,8 +901,8 @@ protected:
     // A change carries only what the operator changed: a terminal that took
     // it (this client's commands of it go to its own address) holds each
     // field the form names and keeps every other as it was before.
-    void expectCarriedOnly(const SReal& real, const termsim::SLanTerminalConfig& before,
-                           const LANPROBE_NET_PARAM& form, uint32_t nError)
+    void expectCarriedOnly(const SReal& real, const termsim::SLanTerminalConfig& before, const LANPROBE_NET_PARAM& form,
+                           uint32_t nError)
     {
         const auto known = m_mapKnownAt.find(real.strSerial);
         if ((nError != 0 && nError != LANPROBE_ERR_NOT_RECORDED) || !real.pTerminal || known == m_mapKnownAt.end() ||

@@ -156,9 +156,9 @@ TEST(DatagramParserFuzz, RandomAndMutatedDatagramsNeverReadOutsideOrPassUnchecke
 }
 
 // The plain request's field mask, byte for byte: a change carries the
-// fields it names and travels with the others empty; a field named twice
-// over the codecs stays, one not named must be empty, and an unknown bit
-// is refused, by the encoder and by the decoder.
+// fields it names and travels with the others empty; every set of fields
+// comes through both codecs as it went in, and a value of a field not
+// named or an unknown bit is refused, by the encoder and by the decoder.
 TEST(LanRequestFields, TheMaskSaysWhichFieldsAChangeCarriesAndNothingElseTravels)
 {
     SLanRequest change;
@@ -168,9 +168,9 @@ TEST(LanRequestFields, TheMaskSaysWhichFieldsAChangeCarriesAndNothingElseTravels
     change.nAuxPort = 7000;
     change.nFields = kNetFieldMask | kNetFieldSecondPort;
     const Bytes plain = encodeLanRequest(change);
-    const Bytes expected = {17,  '0', '2', '-', '4', 'C', '-', '0', '0', '-', '0', '0', '-', '0', '0', '-', '0', '1',
-                            2,   'p', 'w', 0,   13,  '2', '5', '5', '.', '2', '5', '5', '.', '2', '5', '5', '.', '0',
-                            0,   0,   0,   0x58, 0x1B, 0,   0,   0,   0,   0x12, 0,   0,   0,   0,   0,   0,   0};
+    const Bytes expected = {17, '0', '2', '-',  '4',  'C', '-', '0', '0', '-',  '0', '0', '-', '0', '0', '-', '0', '1',
+                            2,  'p', 'w', 0,    13,   '2', '5', '5', '.', '2',  '5', '5', '.', '2', '5', '5', '.', '0',
+                            0,  0,   0,   0x58, 0x1B, 0,   0,   0,   0,   0x12, 0,   0,   0,   0,   0,   0,   0};
     EXPECT_EQ(expected, plain);
     SLanRequest decoded;
     ASSERT_TRUE(decodeLanRequest(plain, decoded));

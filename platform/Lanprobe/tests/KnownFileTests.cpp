@@ -510,8 +510,10 @@ TEST(KnownFileTest, AByteOrderMarkIsNoPartOfTheFirstLinesText)
     } cases[] = {
         {"a comment", strMark + "# written on another desk\nSN5 127.0.0.5:37020 1 127.0.0.5 client\n",
          strMark + "# written on another desk\n" + strEntries},
-        {"this client's header", strMark + "# Lanprobe known terminals: an earlier header\n# mine\n"
-                                           "SN5 127.0.0.5:37020 1 127.0.0.5 client\n",
+        {"this client's header",
+         strMark +
+             "# Lanprobe known terminals: an earlier header\n# mine\n"
+             "SN5 127.0.0.5:37020 1 127.0.0.5 client\n",
          "# mine\n" + strEntries},
         {"an entry", strMark + "SN5 127.0.0.5:37020 1 127.0.0.5 client\n", strEntries},
     };

@@ -41,8 +41,8 @@ struct SNetValues
 
 std::ostream& operator<<(std::ostream& out, const SNetValues& values)
 {
-    return out << values.strIp << " " << values.strMask << " gateway " << values.strGateway << " port "
-               << values.nPort << " second port " << values.nSecondPort;
+    return out << values.strIp << " " << values.strMask << " gateway " << values.strGateway << " port " << values.nPort
+               << " second port " << values.nSecondPort;
 }
 
 class NetFieldsTest : public CLanFixture
@@ -119,8 +119,7 @@ SNetValues otherThan(const SNetValues& now)
     return SNetValues{bHome ? "127.0.5." + std::to_string(kFieldsHost) : "127.0.0." + std::to_string(kFieldsHost),
                       now.strMask == "255.255.0.0" ? "255.255.255.0" : "255.255.0.0",
                       now.strGateway == "127.0.0.253" ? "127.0.0.254" : "127.0.0.253",
-                      now.nPort == 8100u ? 8200u : 8100u,
-                      static_cast<uint16_t>(now.nSecondPort == 7100 ? 7200 : 7100)};
+                      now.nPort == 8100u ? 8200u : 8100u, static_cast<uint16_t>(now.nSecondPort == 7100 ? 7200 : 7100)};
 }
 
 // What the terminal holds after a change of these fields to those values.
@@ -153,7 +152,8 @@ TEST_F(NetFieldsTest, TheTerminalTakesTheFieldsNamedAndKeepsEveryOther)
         SCOPED_TRACE("fields " + std::to_string(nFields));
         const SNetValues before = SNetValues::of(terminal.state());
         const SNetValues typed = otherThan(before);
-        ASSERT_EQ(1, change(terminal, netParamOf(typed, LANPROBE_NET_FIELDS_NAMED | nFields))) << Lanprobe_GetLastError();
+        ASSERT_EQ(1, change(terminal, netParamOf(typed, LANPROBE_NET_FIELDS_NAMED | nFields)))
+            << Lanprobe_GetLastError();
         EXPECT_EQ(takenOf(before, typed, nFields), SNetValues::of(terminal.state()));
         if (nFields & LANPROBE_NET_IPV4) {
             ASSERT_TRUE(waitUntilHeardAt(terminal)) << "not heard at " << typed.strIp;
@@ -255,7 +255,6 @@ TEST_F(NetFieldsTest, ARecordsFieldsAreCheckedBeforeAnythingIsSent)
     LANPROBE_NET_PARAM earlier = netParamOf(typed, 0);
     earlier.szGateway[0] = 0;
     ASSERT_EQ(1, change(terminal, earlier)) << Lanprobe_GetLastError();
-    EXPECT_EQ(takenOf(own, typed,
-                    LANPROBE_NET_IPV4 | LANPROBE_NET_MASK | LANPROBE_NET_PORT | LANPROBE_NET_SECOND_PORT),
+    EXPECT_EQ(takenOf(own, typed, LANPROBE_NET_IPV4 | LANPROBE_NET_MASK | LANPROBE_NET_PORT | LANPROBE_NET_SECOND_PORT),
               SNetValues::of(terminal.state()));
 }

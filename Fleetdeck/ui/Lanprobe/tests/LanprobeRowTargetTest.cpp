@@ -79,7 +79,8 @@ SForm readForm(QDialog* pDialog)
 // those it opened with), read-only ones never: LANPROBE_NET_ bits.
 uint32_t changedFields(const SForm& shown, const SForm& form)
 {
-    return (form.strIp != shown.strIp ? LANPROBE_NET_IPV4 : 0u) | (form.strPort != shown.strPort ? LANPROBE_NET_PORT : 0u) |
+    return (form.strIp != shown.strIp ? LANPROBE_NET_IPV4 : 0u) |
+        (form.strPort != shown.strPort ? LANPROBE_NET_PORT : 0u) |
         (form.strMask != shown.strMask ? LANPROBE_NET_MASK : 0u) |
         (form.strGateway != shown.strGateway && !shown.bGatewayFixed ? LANPROBE_NET_GATEWAY : 0u);
 }
@@ -105,9 +106,8 @@ std::ostream& operator<<(std::ostream& out, const SOwnValues& values)
 // As the terminal that said this record holds them.
 SOwnValues ownOf(const LANPROBE_DEVICE_INFO& record)
 {
-    return SOwnValues{QLatin1String(record.szCommandIPv4), QString::number(record.dwPort),
-                      QLatin1String(record.szMask), QLatin1String(record.szGateway),
-                      QString::number(record.wSecondPort)};
+    return SOwnValues{QLatin1String(record.szCommandIPv4), QString::number(record.dwPort), QLatin1String(record.szMask),
+                      QLatin1String(record.szGateway), QString::number(record.wSecondPort)};
 }
 
 // What the terminal holds after a change: it takes the fields the change
@@ -234,8 +234,13 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
          "",
          "",
          "10.0.0.253"},
-        {"a gateway typed into the fixed one", false, {{"m_pLineEditGateway", QStringLiteral("10.0.0.253")}}, 0, "",
-         "", ""},
+        {"a gateway typed into the fixed one",
+         false,
+         {{"m_pLineEditGateway", QStringLiteral("10.0.0.253")}},
+         0,
+         "",
+         "",
+         ""},
         {"the mask typed as shown, the address anew",
          true,
          {{"m_pLineEditSubnetMask", QStringLiteral("255.255.255.0")},
@@ -244,8 +249,13 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
          "10.0.0.41",
          "",
          ""},
-        {"a new mask", false, {{"m_pLineEditSubnetMask", QStringLiteral("255.255.0.0")}}, LANPROBE_NET_MASK, "",
-         "255.255.0.0", ""},
+        {"a new mask",
+         false,
+         {{"m_pLineEditSubnetMask", QStringLiteral("255.255.0.0")}},
+         LANPROBE_NET_MASK,
+         "",
+         "255.255.0.0",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -716,7 +726,8 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
                 if (pick(2) == 0)
                     typed.emplace_back("m_pLineEditIpAddr", QStringLiteral("127.0.1.%1").arg(pick(200) + 1));
                 if (pick(3) == 0)
-                    typed.emplace_back("m_pLineEditSubnetMask", pick(2) ? shown.strMask : QStringLiteral("255.255.0.0"));
+                    typed.emplace_back("m_pLineEditSubnetMask",
+                                       pick(2) ? shown.strMask : QStringLiteral("255.255.0.0"));
                 if (pick(3) == 0)
                     typed.emplace_back("m_pLineEditGateway", QStringLiteral("127.0.2.%1").arg(pick(200) + 1));
                 if (pick(3) == 0)

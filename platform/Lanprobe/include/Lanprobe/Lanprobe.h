@@ -230,8 +230,7 @@ static_assert(
     "found-device record offsets");
 static_assert(sizeof(LANPROBE_NET_PARAM) == 440 && offsetof(LANPROBE_NET_PARAM, szMask) == 16 &&
                   offsetof(LANPROBE_NET_PARAM, szGateway) == 32 && offsetof(LANPROBE_NET_PARAM, dwFields) == 48 &&
-                  offsetof(LANPROBE_NET_PARAM, wPort) == 304 &&
-                  offsetof(LANPROBE_NET_PARAM, wSecondPort) == 308,
+                  offsetof(LANPROBE_NET_PARAM, wPort) == 304 && offsetof(LANPROBE_NET_PARAM, wSecondPort) == 308,
               "network-parameter record");
 static_assert(sizeof(LANPROBE_NET_RESULT) == 128, "result record");
 static_assert(sizeof(LANPROBE_RESET_REQUEST) == 260 && offsetof(LANPROBE_RESET_REQUEST, byData) == 4,

@@ -76,7 +76,7 @@ struct SPresence
 enum class ELanOperation : uint32_t
 {
     Activate = 1,     // target serial, the first password
-    SetNetParams = 2, // target MAC, manager password, the fields it carries of address, mask, gateway, port, second port
+    SetNetParams = 2, // target MAC, manager password, the fields it carries (ENetField) and their values
     ReadConfig = 3,   // target serial, configuration type, input
     ResetPassword = 4 // target serial, reset file content, new password
 };
