@@ -1,7 +1,7 @@
 // A LAN neighbour against the panel's rule that an action on a row reaches
-// that row's serial alone and sends only what the form showed or the
-// terminal's own record held (docs/discovery-panel.md, "Sound behaviour
-// where rows and records move"): claims that arrive while a dialog is open,
+// that row's serial alone and that a change carries only what the operator
+// changed (docs/discovery-panel.md, "Sound behaviour where rows and records
+// move"): claims that arrive while a dialog is open,
 // right after a pick in "Confirm move", after the page was hidden and shown,
 // and actions on an invented serial's row that carries a known terminal's MAC.
 #include "LanprobeLanFixture.h"
