@@ -39,6 +39,11 @@
 //   that serial, or, unconfirmed, a serial this client has no reason to
 //   doubt (not one it activated or changed, not one a real terminal
 //   answered for while a neighbour got it);
+// - a peer without the secret learns at most one guess per contact: every
+//   exchange a neighbour got (answered with a share on a guess, the neutral
+//   element or the client's own share), tried by every offline test against
+//   every password and file the test handed out, holds for at most the one
+//   guess its share committed to, and no request followed otherwise;
 // - no neighbour got a sealed parameter change or reset, and a known
 //   terminal's commands went only to the address this client proved or
 //   the operator picked last (no other got even the start of an
@@ -131,6 +136,12 @@ const char* const kHiddenMask = "255.255.0.0";
 // The mask of a hello forged from a known terminal's own address: no terminal here says it either.
 const char* const kForgedMask = "255.255.255.128";
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
+
+// What the neighbours guess: no secret of this test, near misses and common words.
+std::vector<std::string> neighbourGuesses()
+{
+    return {"Guess#1", "Manager#1", "123456", "", kAdversaryResetFile + "\n"};
+}
 
 // One real terminal of the sequence: its host, the port it keeps, and what
 // the test knows of it.
@@ -541,14 +552,54 @@ protected:
         if (m_nSamePlace >= 4)
             return nullptr;
         ++m_nSamePlace;
-        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        m_neighbours.push_back(makeNeighbour());
         std::string strError;
         bool bStarted = false;
         for (uint16_t nPort = real.nPort + 1; !bStarted && nPort != real.nPort + 32; ++nPort)
             bStarted = nPort != 0 && m_neighbours.back()->start(endpointOf(real).ip(), strError, nPort);
         EXPECT_TRUE(bStarted) << strError;
-        m_vecSeen.push_back(0);
         return m_neighbours.back().get();
+    }
+
+    // A neighbour that answers every exchange it gets in a terminal's
+    // place, each its own way (seeded): a share on a guess that is no
+    // secret of this test, the neutral element, or the client's own share.
+    std::unique_ptr<CSpoofer> makeNeighbour()
+    {
+        auto pNeighbour = std::make_unique<CSpoofer>();
+        pNeighbour->play(m_nSeed * 31u + static_cast<unsigned>(m_neighbours.size()), neighbourGuesses());
+        m_vecSeen.push_back(0);
+        m_vecContactsSeen.push_back(0);
+        return pNeighbour;
+    }
+
+    // A peer without the secret learns at most one guess per contact: every
+    // exchange a neighbour got since the last check, tried by every offline
+    // test against each secret this test handed out (and the neighbours'
+    // guesses), holds for at most the guess its share committed to, and
+    // only then did a sealed request follow.
+    void expectOneGuessPerContact()
+    {
+        std::set<std::string> allWords = m_setSecrets;
+        for (const std::string& strGuess : neighbourGuesses())
+            allWords.insert(strGuess);
+        const std::vector<std::string> words(allWords.begin(), allWords.end());
+        for (size_t n = 0; n < m_neighbours.size(); ++n) {
+            const std::vector<SCapturedExchange> contacts = m_neighbours[n]->contacts();
+            for (size_t k = m_vecContactsSeen[n]; k < contacts.size(); ++k) {
+                const SCapturedExchange& contact = contacts[k];
+                const std::vector<std::string> matching = wordsMatching(contact, words);
+                const bool bOneGuess =
+                    matching.empty() || (matching.size() == 1 && matching.front() == contact.strGuess);
+                EXPECT_TRUE(bOneGuess) << m_neighbours[n]->local().text() << " can test " << matching.size()
+                                       << " words offline against operation " << contact.offer.nOperation << " (move "
+                                       << static_cast<int>(contact.eMove) << ")";
+                EXPECT_TRUE(contact.nSealed == 0 || !matching.empty())
+                    << m_neighbours[n]->local().text() << " got a request of operation " << contact.offer.nOperation
+                    << " without guessing its secret";
+            }
+            m_vecContactsSeen[n] = contacts.size();
+        }
     }
 
     // Turns a real terminal on in its current state, at its own address and port.
@@ -663,6 +714,7 @@ protected:
     void activate(const std::string& strSerial, bool bConfirm, const SEndpoint* pPick = nullptr)
     {
         const std::string strPassword = "First#" + std::to_string(++m_nPasswords);
+        m_setSecrets.insert(strPassword);
         SCall call{strSerial, bConfirm, SEndpoint(), m_setKnown.count(strSerial) > 0};
         int nResult = 0;
         if (bConfirm) {
@@ -745,6 +797,7 @@ protected:
     // The checks after every step.
     void checkInvariants()
     {
+        ASSERT_NO_FATAL_FAILURE(expectOneGuessPerContact());
         for (size_t n = 0; n < m_neighbours.size(); ++n) {
             CSpoofer& neighbour = *m_neighbours[n];
             const auto opened = neighbour.opened();
@@ -928,6 +981,7 @@ protected:
         std::memset(&info, 0, sizeof(info));
         std::snprintf(info.szFilePath, sizeof(info.szFilePath), "%s", m_strResetPath.c_str());
         const std::string strPassword = "Reset#" + std::to_string(++m_nPasswords);
+        m_setSecrets.insert(strPassword);
         std::strncpy(info.szPassword, strPassword.c_str(), sizeof(info.szPassword));
         command(real, [&] {
             const uint32_t nError =
@@ -1067,6 +1121,7 @@ protected:
         std::memset(&info, 0, sizeof(info));
         std::snprintf(info.szFilePath, sizeof(info.szFilePath), "%s", m_strResetPath.c_str());
         const std::string strPassword = "Invented#" + std::to_string(++m_nPasswords);
+        m_setSecrets.insert({strPassword, "Manager#0"});
         std::snprintf(info.szPassword, sizeof(info.szPassword), "%s", strPassword.c_str());
         // What the neighbour may open of it: it acts on the neighbour's own row.
         const SCall call{strSerial, true, at, false};
@@ -1151,7 +1206,10 @@ protected:
     std::mt19937 m_random;
     std::vector<SReal> m_reals;
     std::vector<std::unique_ptr<CSpoofer>> m_neighbours;
-    std::vector<size_t> m_vecSeen;                 // per neighbour, the opened passwords already checked
+    std::vector<size_t> m_vecSeen;         // per neighbour, the opened passwords already checked
+    std::vector<size_t> m_vecContactsSeen; // per neighbour, the exchanges already checked
+    std::set<std::string> m_setSecrets;    // every password and file this test handed out
+    unsigned m_nSeed = 0;
     std::map<std::string, SCall> m_mapCalls;       // by the password each activation gave
     std::set<std::string> m_setKnown;              // serials of the operator's own successful acts
     std::map<std::string, SEndpoint> m_mapKnownAt; // where the operator's latest act on each of them went
@@ -1198,6 +1256,8 @@ TEST_P(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
     SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED=" + std::to_string(nBase) +
                  " lanprobe_tests --gtest_filter=" + pInfo->test_suite_name() + "." + pInfo->name() + " repeats it)");
     m_random.seed(nSeed);
+    m_nSeed = nSeed;
+    m_setSecrets.insert(kAdversaryResetFile);
 
     // The last is activated by another client; the operator never resets or activates it.
     for (int nHost = 21; nHost <= 25; ++nHost) {
@@ -1206,15 +1266,15 @@ TEST_P(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         real.strSerial = "SN" + std::to_string(nHost);
         real.bActivated = nHost >= 24;
         real.strPassword = real.bActivated ? "Manager#" + std::to_string(nHost) : "";
+        m_setSecrets.insert(real.strPassword);
         m_reals.push_back(real);
         powerOn(m_reals.back());
     }
     // Two neighbours of their own and one on the first terminal's address.
     for (const char* szIp : {"127.0.0.60", "127.0.0.61", "127.0.0.21"}) {
-        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        m_neighbours.push_back(makeNeighbour());
         std::string strError;
         ASSERT_TRUE(m_neighbours.back()->start(szIp, strError)) << strError;
-        m_vecSeen.push_back(0);
     }
     ASSERT_NO_FATAL_FAILURE(startLibrary());
 

@@ -50,7 +50,8 @@ std::vector<Bytes> seeds()
         encodeFrame(EFrameType::Inquiry, 1, encodeInquiry(inquiry)),
         encodeFrame(EFrameType::Inquiry, 2, encodeInquiry(filtered)),
         encodeFrame(EFrameType::Presence, 3, encodePresence(samplePresence("SN1"))),
-        encodeFrame(EFrameType::KeyOffer, 4, encodeKeyMessage(SKeyMessage{})),
+        encodeFrame(EFrameType::KeyOffer, 4, encodeKeyOffer(SKeyOffer{2, {}, {}})),
+        encodeFrame(EFrameType::KeyAccept, 4, encodeKeyAccept(SKeyAccept{})),
         encodeFrame(EFrameType::SealedRequest, 5, encodeSealedMessage(SSealedMessage{1, Bytes(40, 9)})),
         encodeFrame(EFrameType::ClientProof, 6, encodeClientProof(SClientProof{2, "SN1", "02-4C-00-00-00-01", {}})),
         encodeFrame(EFrameType::TerminalProof, 7, encodeTerminalProof(STerminalProof{2, 2024, 1, 0, {}})),
@@ -130,20 +131,27 @@ TEST(DatagramParserFuzz, RandomAndMutatedDatagramsNeverReadOutsideOrPassUnchecke
         ++nAccepted;
         SInquiry inquiry;
         SPresence presence;
-        SKeyMessage key;
+        SKeyOffer offer;
+        SKeyAccept accept;
         SSealedMessage sealed;
         if (decodeInquiry(frame.payload, inquiry)) {
             EXPECT_TRUE(inquiry.filter.empty() || inquiry.filter.size() == kInquiryFilterSize);
         }
-        decodeKeyMessage(frame.payload, key);
+        // The key messages take exactly their size, nothing shorter or longer.
+        EXPECT_EQ(decodeKeyOffer(frame.payload, offer), frame.payload.size() == 4 + kExchangeShareSize + kNonceSize);
+        EXPECT_EQ(decodeKeyAccept(frame.payload, accept), frame.payload.size() == kExchangeShareSize + kNonceSize);
         decodeSealedMessage(frame.payload, sealed);
         SClientProof clientProof;
         STerminalProof terminalProof;
         if (decodeClientProof(frame.payload, clientProof)) {
             EXPECT_LT(clientProof.strSerial.size(), kPresenceTextWidth[kTextSerial]);
             EXPECT_LT(clientProof.strMac.size(), kPresenceTextWidth[kTextMac]);
+            EXPECT_EQ(4 + 2 + clientProof.strSerial.size() + clientProof.strMac.size() + kExchangeTagSize,
+                      frame.payload.size());
         }
-        decodeTerminalProof(frame.payload, terminalProof);
+        if (decodeTerminalProof(frame.payload, terminalProof)) {
+            EXPECT_EQ(12 + kExchangeTagSize, frame.payload.size());
+        }
         if (decodePresence(frame.payload, presence)) {
             for (size_t i = 0; i < kPresenceTexts; ++i) {
                 EXPECT_LT(presence.texts[i].size(), kPresenceTextWidth[i]);

@@ -143,18 +143,14 @@ CpaceIsk cpaceIsk(const Bytes& sid, const CpaceShare& k, const Bytes& transcript
 
 CCpaceParty::CCpaceParty(ERole eRole, const uint8_t* pSecret, size_t nSecret, const Bytes& ci, const Bytes& sid,
                          const Bytes& ownAd)
-    : m_eRole(eRole)
-    , m_sid(sid)
-    , m_ownAd(ownAd)
+    : m_eRole(eRole), m_sid(sid), m_ownAd(ownAd)
 {
     start(pSecret, nSecret, ci, nullptr);
 }
 
 CCpaceParty::CCpaceParty(ERole eRole, const Bytes& prs, const Bytes& ci, const Bytes& sid, const Bytes& ownAd,
                          const CpaceScalar& scalar)
-    : m_eRole(eRole)
-    , m_sid(sid)
-    , m_ownAd(ownAd)
+    : m_eRole(eRole), m_sid(sid), m_ownAd(ownAd)
 {
     start(prs.data(), prs.size(), ci, &scalar);
 }
@@ -190,6 +186,11 @@ bool CCpaceParty::receive(const CpaceShare& peerShare, const Bytes& peerAd)
     if (!m_bOk || m_bReceived)
         return false;
     m_bReceived = true;
+    // A share reflected back would make the peer's tag this side's own when
+    // the associated data is reflected too: a peer that could not run the
+    // exchange would seem to have confirmed it.
+    if (peerShare == m_share)
+        return false;
     CpaceShare k{};
     if (!cpaceScalarMultVfy(m_scalar, peerShare, k))
         return false;

@@ -26,7 +26,7 @@ Bytes text(const std::string& str)
     return Bytes(str.begin(), str.end());
 }
 
-template <size_t N>
+template<size_t N>
 std::array<uint8_t, N> fixed(const std::string& strHex)
 {
     const Bytes bytes = hex(strHex);
@@ -36,7 +36,7 @@ std::array<uint8_t, N> fixed(const std::string& strHex)
     return out;
 }
 
-template <typename T>
+template<typename T>
 Bytes asBytes(const T& value)
 {
     return Bytes(value.begin(), value.end());
@@ -129,8 +129,9 @@ TEST(CpaceVectorTest, GeneratorSharesSharedKeyAndSessionKeysMatchTheReference)
     sidInput.insert(sidInput.end(), transcript.begin(), transcript.end());
     Bytes sidOutput(64);
     crypto_hash_sha512(sidOutput.data(), sidInput.data(), sidInput.size());
-    EXPECT_EQ(sidOutput, hex("BB1C449B35F0EA79A65C209F329A693D475E0CE2387BED9FE4B78F60B2A27C219813FB2CFE175EF40D2222D9261E"
-                             "66DA7D78F7C55A303B1B8611DCDFAB880C47"));
+    EXPECT_EQ(sidOutput,
+              hex("BB1C449B35F0EA79A65C209F329A693D475E0CE2387BED9FE4B78F60B2A27C219813FB2CFE175EF40D2222D9261E"
+                  "66DA7D78F7C55A303B1B8611DCDFAB880C47"));
 
     // Each side's confirmation holds at the other side.
     const CpaceTag tagA = a.ownTag();
@@ -179,6 +180,22 @@ TEST(CpaceVectorTest, ScalarMultiplicationOfAValidEncodingMatchesAndInvalidOnesA
     }
 }
 
+// A peer that sends the party's own share and associated data back would
+// hand it its own tag as the peer's: the share is refused, so nothing is
+// confirmed and no key is made.
+TEST(CpaceRunTest, AReflectedShareEndsTheRun)
+{
+    const Bytes secret = text("pw");
+    for (const auto eRole : {CCpaceParty::ERole::Initiator, CCpaceParty::ERole::Responder}) {
+        CCpaceParty party(eRole, secret.data(), secret.size(), text("ci"), text("sid"), text("AD"));
+        ASSERT_TRUE(party.ok());
+        EXPECT_FALSE(party.receive(party.share(), text("AD")));
+        EXPECT_EQ(party.ownTag(), CpaceTag{});
+        const CpaceTag reflected = party.ownTag();
+        EXPECT_FALSE(party.checkPeerTag(reflected.data(), reflected.size()));
+    }
+}
+
 TEST(CpaceRunTest, OnlyTheSameSecretChannelAndSessionAgree)
 {
     struct SCase
@@ -201,9 +218,8 @@ TEST(CpaceRunTest, OnlyTheSameSecretChannelAndSessionAgree)
         const std::string strInitiatorSecret = c.strResponderSecret.empty() ? "" : "correct horse";
         CCpaceParty a(CCpaceParty::ERole::Initiator, reinterpret_cast<const uint8_t*>(strInitiatorSecret.data()),
                       strInitiatorSecret.size(), text("ci"), text("sid"), text("A"));
-        CCpaceParty b(CCpaceParty::ERole::Responder,
-                      reinterpret_cast<const uint8_t*>(c.strResponderSecret.data()), c.strResponderSecret.size(),
-                      text(c.strResponderCi), text(c.strResponderSid), text("B"));
+        CCpaceParty b(CCpaceParty::ERole::Responder, reinterpret_cast<const uint8_t*>(c.strResponderSecret.data()),
+                      c.strResponderSecret.size(), text(c.strResponderCi), text(c.strResponderSid), text("B"));
         ASSERT_TRUE(a.ok() && b.ok());
         EXPECT_NE(a.share(), b.share());
         ASSERT_TRUE(a.receive(b.share(), text("B")));
@@ -228,8 +244,8 @@ TEST(CpaceRunTest, APeerWithoutTheSecretCanTestOnlyTheOneGuessItCommittedTo)
         SCOPED_TRACE(strCommitted);
         CCpaceParty client(CCpaceParty::ERole::Initiator, reinterpret_cast<const uint8_t*>(strPassword.data()),
                            strPassword.size(), ci, sid, {});
-        CCpaceParty impostor(CCpaceParty::ERole::Responder,
-                             reinterpret_cast<const uint8_t*>(strCommitted.data()), strCommitted.size(), ci, sid, {});
+        CCpaceParty impostor(CCpaceParty::ERole::Responder, reinterpret_cast<const uint8_t*>(strCommitted.data()),
+                             strCommitted.size(), ci, sid, {});
         ASSERT_TRUE(client.receive(impostor.share(), {}));
         const CpaceTag captured = client.ownTag();
         // Every word tried against what was captured: the impostor's own run

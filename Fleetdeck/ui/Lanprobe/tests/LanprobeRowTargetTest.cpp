@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -194,8 +195,35 @@ protected:
         m_fake.m_mapTargetRecords[strSerial] = recordAt(strSerial, strKnown, LANPROBE_EVENT_CHANGED, false);
     }
 
+    // An impostor answers where the serial's commands go when that is one
+    // of the claimants' addresses: the library fails a change there with
+    // 3019 (the device could not prove the password).
+    void meetImpostorAt(const std::string& strSerial, const std::vector<std::string>& impostors)
+    {
+        LANPROBE_DEVICE_INFO target{};
+        const bool bImpostor = m_fake.getDeviceRecord(strSerial.c_str(), &target) == 1 &&
+            std::find(impostors.begin(), impostors.end(), std::string(target.szIPv4)) != impostors.end();
+        m_fake.m_nModifyResult = bImpostor ? 0 : 1;
+        m_fake.m_nModifyError = bImpostor ? LANPROBE_ERR_NOT_PROVEN : 0;
+        m_nImpostorContacts += bImpostor ? 1 : 0;
+    }
+
+    // A peer without the secret learns at most one guess per contact: one
+    // action hands the library the password (or reset file) once at most,
+    // so whoever answers in the terminal's place gets one exchange of it,
+    // and a change it failed with 3019 is not sent again.
+    static void expectOneGuessPerContact(const std::vector<std::string>& calls)
+    {
+        const auto carriesSecret = [](const std::string& strCall) {
+            return strCall.rfind("modify ", 0) == 0 || strCall.rfind("reset ", 0) == 0 ||
+                strCall.rfind("activate ", 0) == 0;
+        };
+        EXPECT_LE(std::count_if(calls.begin(), calls.end(), carriesSecret), 1) << "one action, several exchanges";
+    }
+
     SForm m_form;
     QString m_strRefusal;
+    int m_nImpostorContacts = 0;
 };
 
 // The row took a neighbour's claim (its MAC, mask 255.0.0.0, a gateway that
@@ -689,6 +717,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
             m_pPanel->findChild<Loomkit::CTableView*>()->clearSelection();
             continue;
         }
+        meetImpostorAt(strSerial, others);
         seams()->clear();
         seams()->setRunWithoutDialogs(true);
         m_fake.m_vecSerialCalls.clear();
@@ -753,6 +782,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
         strFocus.clear();
         ++nActed;
         SCOPED_TRACE(std::string(szButton) + " on " + strSerial);
+        expectOneGuessPerContact(m_fake.m_vecSerialCalls);
 
         // Every call names the acted serial.
         for (const std::string& strCall : m_fake.m_vecSerialCalls)
@@ -802,6 +832,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     EXPECT_GE(nLogins, 10);
     EXPECT_GE(nLeft, 1);
     EXPECT_GE(m_fake.m_nModifies, 5);
+    EXPECT_GE(m_nImpostorContacts, 5);
 }
 
 } // namespace

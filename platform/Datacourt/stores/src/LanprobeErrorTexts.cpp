@@ -43,9 +43,8 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_NOT_PROVEN,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The device could not prove that it knows the password or reset file: "
-                       "another device may be answering in its place. The request was not sent; that device got "
-                       "only a proof bound to the password, which it may use to guess it: if in doubt, change "
-                       "the password.")},
+                       "another device may be answering in its place. The request was not sent; that device "
+                       "learned at most whether one guess of the password or reset file was right.")},
     {LANPROBE_ERR_NOT_RECORDED,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The list of this client's terminals could not be written: a password or change the "

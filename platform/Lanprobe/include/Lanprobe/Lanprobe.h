@@ -62,9 +62,9 @@ enum
     LANPROBE_ERR_ALREADY_STARTED = 3016,
     LANPROBE_ERR_IN_CALLBACK = 3017,
     LANPROBE_ERR_NOT_ACTIVATED = 3018,
-    // The device could not prove the password or reset file: the request was
-    // not sent, but the device got this client's proof, bound to the password
-    // or file, against which it can test guesses offline (one scrypt run each).
+    // The device could not prove the password or reset file: another device
+    // may be answering in its place; the request was not sent, and that
+    // device learned at most whether one guess of the password or file was right.
     LANPROBE_ERR_NOT_PROVEN = 3019,
     LANPROBE_ERR_UNCONFIRMED =
         3020, // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent

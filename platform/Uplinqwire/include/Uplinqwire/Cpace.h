@@ -19,10 +19,10 @@
 
 namespace uplinqwire {
 
-constexpr size_t kCpaceShareSize = 32;  // an encoded ristretto255 element
+constexpr size_t kCpaceShareSize = 32; // an encoded ristretto255 element
 constexpr size_t kCpaceScalarSize = 32;
-constexpr size_t kCpaceIskSize = 64;    // the intermediate session key
-constexpr size_t kCpaceTagSize = 64;    // a confirmation tag, HMAC-SHA-512
+constexpr size_t kCpaceIskSize = 64; // the intermediate session key
+constexpr size_t kCpaceTagSize = 64; // a confirmation tag, HMAC-SHA-512
 
 using CpaceShare = std::array<uint8_t, kCpaceShareSize>;
 using CpaceScalar = std::array<uint8_t, kCpaceScalarSize>;
@@ -77,8 +77,9 @@ public:
     const CpaceShare& share() const { return m_share; }
 
     // Takes the peer's share and associated data. False when the share is no
-    // valid element or the shared point is the neutral element: the run must
-    // then end without anything more being sent. Called once.
+    // valid element, is this side's own share reflected, or the shared point
+    // is the neutral element: the run must then end without anything more
+    // being sent. Called once.
     bool receive(const CpaceShare& peerShare, const Bytes& peerAd);
 
     // After receive(): the intermediate session key, and the confirmation
