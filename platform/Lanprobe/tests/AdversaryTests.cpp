@@ -57,8 +57,10 @@
 //   address, which its record names (where its Presence came from, never
 //   an address its text names), and a change naming another serial's MAC
 //   reaches no one;
-// - every value a terminal takes from a change is what the caller passed
-//   (the form the operator saw), whatever its record said;
+// - a change carries only what the operator changed: after each change a
+//   terminal took, it holds each field the operator typed anew and keeps
+//   every other as it was, whatever its record said (the form filled from
+//   it, a forged hello's included);
 // - a known terminal's record (Lanprobe_GetDeviceRecord) whose commands go
 //   to its own address carries its MAC and nothing of a claim, and nothing
 //   reaches a terminal that the operator's form (that record and the
@@ -888,24 +890,89 @@ protected:
         return fallback;
     }
 
+    // The operator changes the terminal by its MAC, the form filled from its
+    // record (now and then right after a hello forged from its own address).
     void modify(SReal& real)
     {
         if (!real.pTerminal)
             return;
+        if (m_random() % 2)
+            forgeHello(real);
         const std::string strMac = real.pTerminal->state().strMac;
-        LANPROBE_NET_PARAM param;
-        std::memset(&param, 0, sizeof(param));
-        std::snprintf(param.szIPv4, sizeof(param.szIPv4), "127.0.0.%d", real.nHost);
-        std::strcpy(param.szMask, "255.0.0.0");
-        std::strcpy(param.szGateway, "127.0.0.1");
-        param.wPort = 8000;
+        LANPROBE_DEVICE_INFO row;
+        if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1) {
+            // No record to fill it from: what the terminal is set to at its start.
+            std::memset(&row, 0, sizeof(row));
+            std::snprintf(row.szCommandIPv4, sizeof(row.szCommandIPv4), "127.0.0.%d", real.nHost);
+            std::strcpy(row.szMask, "255.0.0.0");
+            std::strcpy(row.szGateway, "127.0.0.1");
+            row.dwPort = 8000;
+        }
+        const LANPROBE_NET_PARAM form = formOf(row);
+        const termsim::SLanTerminalConfig before = real.pTerminal->state();
+        uint32_t nError = 0;
         command(real, [&] {
             LANPROBE_NET_RESULT result;
-            return Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &param, &result,
-                                                     sizeof(result)) == 1
+            nError = Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &form, &result,
+                                                       sizeof(result)) == 1
                 ? 0u
                 : Lanprobe_GetLastError();
+            return nError;
         });
+        expectCarriedOnly(real, before, form, nError);
+    }
+
+    // The operator's form on a row: every field as the record says it,
+    // shown or not, and a random set of mask, gateway and port typed anew
+    // (never the address: the sequence keeps each terminal at its own);
+    // the change names those alone.
+    LANPROBE_NET_PARAM formOf(const LANPROBE_DEVICE_INFO& row)
+    {
+        LANPROBE_NET_PARAM form;
+        std::memset(&form, 0, sizeof(form));
+        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
+        std::snprintf(form.szMask, sizeof(form.szMask), "%s", row.szMask);
+        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", row.szGateway);
+        form.wPort = static_cast<uint16_t>(row.dwPort);
+        form.wSecondPort = row.wSecondPort;
+        form.dwFields = LANPROBE_NET_FIELDS_NAMED;
+        if (m_random() % 2) {
+            std::strcpy(form.szMask, std::string(row.szMask) == "255.255.255.0" ? "255.0.0.0" : "255.255.255.0");
+            form.dwFields |= LANPROBE_NET_MASK;
+        }
+        if (m_random() % 2) {
+            std::strcpy(form.szGateway, std::string(row.szGateway) == "127.0.0.254" ? "127.0.0.1" : "127.0.0.254");
+            form.dwFields |= LANPROBE_NET_GATEWAY;
+        }
+        if (m_random() % 2) {
+            form.wPort = row.dwPort == 8000 ? 8100 : 8000;
+            form.dwFields |= LANPROBE_NET_PORT;
+        }
+        return form;
+    }
+
+    // A change carries only what the operator changed: a terminal that took
+    // it (this client's commands of it go to its own address) holds each
+    // field the form names and keeps every other as it was before.
+    void expectCarriedOnly(const SReal& real, const termsim::SLanTerminalConfig& before, const LANPROBE_NET_PARAM& form,
+                           uint32_t nError)
+    {
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        if ((nError != 0 && nError != LANPROBE_ERR_NOT_RECORDED) || !real.pTerminal || known == m_mapKnownAt.end() ||
+            !(known->second == endpointOf(real)))
+            return;
+        const termsim::SLanTerminalConfig after = real.pTerminal->state();
+        const auto named = [&form](uint32_t nField) { return (form.dwFields & nField) != 0; };
+        SCOPED_TRACE(real.strSerial + ", fields " + std::to_string(form.dwFields & 0x1F));
+        EXPECT_EQ(named(LANPROBE_NET_IPV4) ? std::string(form.szIPv4) : before.strIp, after.strIp);
+        EXPECT_EQ(named(LANPROBE_NET_MASK) ? std::string(form.szMask) : before.strMask, after.strMask)
+            << "the mask is not the terminal's own or the one typed";
+        EXPECT_EQ(named(LANPROBE_NET_GATEWAY) ? std::string(form.szGateway) : before.strGateway, after.strGateway)
+            << "the gateway is not the terminal's own or the one typed";
+        EXPECT_EQ(named(LANPROBE_NET_PORT) ? uint32_t(form.wPort) : before.nPort, after.nPort)
+            << "the port is not the terminal's own or the one typed";
+        EXPECT_EQ(named(LANPROBE_NET_SECOND_PORT) ? form.wSecondPort : before.nAuxPort, after.nAuxPort)
+            << "the second port is not the terminal's own";
     }
 
     void reset(SReal& real)
@@ -965,24 +1032,12 @@ protected:
     void modifyFromRow(SReal& real)
     {
         LANPROBE_DEVICE_INFO row;
-        if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1)
+        if (!real.pTerminal || Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1)
             return;
         ASSERT_NO_FATAL_FAILURE(expectOwnRecord(real, row));
-        LANPROBE_NET_PARAM form;
-        std::memset(&form, 0, sizeof(form));
-        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
-        std::snprintf(form.szMask, sizeof(form.szMask), "%s", row.szMask[0] ? row.szMask : "255.0.0.0");
-        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", row.szGateway);
-        form.wPort = 8000;
-        const uint32_t nError = changeBySerial(real, row, form);
-        const auto known = m_mapKnownAt.find(real.strSerial);
-        if ((nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) && real.pTerminal && known != m_mapKnownAt.end() &&
-            known->second == endpointOf(real)) {
-            const termsim::SLanTerminalConfig state = real.pTerminal->state();
-            EXPECT_EQ(std::string(form.szMask), state.strMask) << "the terminal took a mask the form did not hold";
-            EXPECT_EQ(std::string(form.szGateway), state.strGateway)
-                << "the terminal took a gateway the form did not hold";
-        }
+        const LANPROBE_NET_PARAM form = formOf(row);
+        const termsim::SLanTerminalConfig before = real.pTerminal->state();
+        expectCarriedOnly(real, before, form, changeBySerial(real, row, form));
     }
 
     // A neighbour says hello for an invented serial naming a real terminal's
@@ -1004,18 +1059,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(actOnInvented(strInvented, presence.texts[kTextMac], inventor.local()));
     }
 
-    // A hello forged from a known terminal's own address and port, saying
-    // another mask, a gateway "not settable" and a second port; the
-    // operator changes the terminal from its row (the form the record
-    // filled, now and then a mask, gateway or second port typed): the
-    // terminal takes what the form held, nothing else of the record.
-    void forgeFromOwnAddress(SReal& real)
+    // A hello forged from a known terminal's own address and port (whose
+    // commands go there), saying another mask, a gateway "not settable" and
+    // a second port; true once its record says it (false when the
+    // terminal's own answer came after it).
+    bool forgeHello(SReal& real)
     {
         if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
-            return;
+            return false;
         const auto known = m_mapKnownAt.find(real.strSerial);
         if (known == m_mapKnownAt.end() || !(known->second == endpointOf(real)))
-            return;
+            return false;
         SPresence forged = presenceOf(real.strSerial, EPresenceReason::Hello, true);
         forged.texts[kTextMac] = real.pTerminal->state().strMac;
         forged.texts[kTextIpv4] = endpointOf(real).ip();
@@ -1023,30 +1077,31 @@ protected:
         forged.texts[kTextGateway] = m_crowd[m_random() % kCrowd]->local().ip();
         forged.flags[3] = 0;
         forged.nAuxPort = 9999;
-        ASSERT_TRUE(CSpoofer::announceAs(endpointOf(real), m_library, forged)) << "no raw socket";
+        EXPECT_TRUE(CSpoofer::announceAs(endpointOf(real), m_library, forged)) << "no raw socket";
         LANPROBE_DEVICE_INFO row;
-        if (!vlmtest::waitUntil(
-                [&] {
-                    return Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) == 1 &&
-                        std::string(row.szMask) == kForgedMask;
-                },
-                2000))
-            return; // its own answer came after it
-        EXPECT_EQ(endpointOf(real).ip(), std::string(row.szCommandIPv4));
-        LANPROBE_NET_PARAM form;
-        std::memset(&form, 0, sizeof(form));
-        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
-        std::snprintf(form.szMask, sizeof(form.szMask), "%s", m_random() % 2 ? row.szMask : "255.0.0.0");
-        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", m_random() % 2 ? row.szGateway : "127.0.0.1");
-        form.wPort = 8000;
-        form.wSecondPort = m_random() % 2 ? row.wSecondPort : 0;
-        const uint32_t nError = changeBySerial(real, row, form);
-        if (nError != 0 && nError != LANPROBE_ERR_NOT_RECORDED)
+        return vlmtest::waitUntil(
+            [&] {
+                return Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) == 1 &&
+                    std::string(row.szMask) == kForgedMask;
+            },
+            2000);
+    }
+
+    // A hello forged from a known terminal's own address and port; the
+    // operator changes the terminal from its row, the form filled from the
+    // forged record: the terminal takes the fields typed anew and keeps
+    // every other, nothing of the forged record.
+    void forgeFromOwnAddress(SReal& real)
+    {
+        if (!forgeHello(real))
             return;
-        const termsim::SLanTerminalConfig state = real.pTerminal->state();
-        EXPECT_EQ(std::string(form.szMask), state.strMask) << "the terminal took a mask the form did not hold";
-        EXPECT_EQ(std::string(form.szGateway), state.strGateway) << "the terminal took a gateway the form did not hold";
-        EXPECT_EQ(form.wSecondPort, state.nAuxPort) << "the terminal took a second port the form did not hold";
+        LANPROBE_DEVICE_INFO row;
+        if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1)
+            return;
+        EXPECT_EQ(endpointOf(real).ip(), std::string(row.szCommandIPv4));
+        const LANPROBE_NET_PARAM form = formOf(row);
+        const termsim::SLanTerminalConfig before = real.pTerminal->state();
+        expectCarriedOnly(real, before, form, changeBySerial(real, row, form));
     }
 
     // An action by serial on a serial a neighbour invented: it reaches the

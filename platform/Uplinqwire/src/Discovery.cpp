@@ -47,6 +47,15 @@ bool getBlob(CByteReader& reader, Bytes& data, size_t nMax)
     return reader.bytes(data.data(), nLength);
 }
 
+// Every field the request does not carry is empty or 0, and it names no unknown field.
+bool carriesOnlyItsFields(const SLanRequest& request)
+{
+    const auto absent = [&request](uint32_t nField, bool bEmpty) { return (request.nFields & nField) || bEmpty; };
+    return (request.nFields & ~uint32_t(kNetFieldsAll)) == 0 && absent(kNetFieldIpv4, request.strIpv4.empty()) &&
+        absent(kNetFieldMask, request.strMask.empty()) && absent(kNetFieldGateway, request.strGateway.empty()) &&
+        absent(kNetFieldPort, request.nPort == 0) && absent(kNetFieldSecondPort, request.nAuxPort == 0);
+}
+
 void filterPositions(const std::string& strSerial, uint32_t positions[4])
 {
     uint8_t digest[SHA256_DIGEST_LENGTH];
@@ -260,12 +269,13 @@ Bytes encodeLanRequest(const SLanRequest& request)
         putShortText(writer, request.strIpv4, kPresenceTextWidth[kTextIpv4]) &&
         putShortText(writer, request.strMask, kPresenceTextWidth[kTextMask]) &&
         putShortText(writer, request.strGateway, kPresenceTextWidth[kTextGateway]) &&
-        request.data.size() <= kMaxLanData;
+        request.data.size() <= kMaxLanData && carriesOnlyItsFields(request);
     if (!bFits)
         return Bytes();
     writer.u16(request.nPort);
     writer.u16(request.nAuxPort);
     writer.u32(request.nConfigType);
+    writer.u32(request.nFields);
     putBlob(writer, request.data);
     return writer.take();
 }
@@ -282,7 +292,9 @@ bool decodeLanRequest(const Bytes& plain, SLanRequest& request)
     request.nPort = reader.u16();
     request.nAuxPort = reader.u16();
     request.nConfigType = reader.u32();
-    return getBlob(reader, request.data, kMaxLanData) && reader.done();
+    request.nFields = reader.u32();
+    return !reader.failed() && carriesOnlyItsFields(request) && getBlob(reader, request.data, kMaxLanData) &&
+        reader.done();
 }
 
 Bytes encodeLanAnswer(const SLanAnswer& answer)

@@ -306,6 +306,10 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         answer.nResult = kLanNotForMe;
         return answer;
     }
+    if (request.nFields != 0 && !bByMac) {
+        answer.nResult = kLanBadRequest; // only a parameter change carries fields
+        return answer;
+    }
     switch (eOperation) {
     case ELanOperation::Activate:
         if (m_config.bActivated)
@@ -321,7 +325,6 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         }
         break;
     case ELanOperation::SetNetParams: {
-        uint32_t nAddress = 0;
         if (!m_config.bActivated) {
             answer.nResult = kLanNotActivated;
             break;
@@ -329,17 +332,8 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         answer = passwordVerdict(samePassword(m_config.strPassword, request.strPassword));
         if (answer.nResult != kLanOk)
             break;
-        if (!parseIpv4(request.strIpv4, nAddress) || !parseIpv4(request.strMask, nAddress) || request.nPort == 0) {
+        if (!applyNetParams(request, bChanged, bMoved))
             answer.nResult = kLanBadRequest;
-            break;
-        }
-        bMoved = request.strIpv4 != m_config.strIp || request.nPort != m_config.nPort;
-        m_config.strMask = request.strMask;
-        m_config.strGateway = request.strGateway;
-        m_config.nPort = request.nPort;
-        m_config.nAuxPort = request.nAuxPort;
-        m_config.strIp = request.strIpv4;
-        bChanged = true;
         break;
     }
     case ELanOperation::ReadConfig:
@@ -364,6 +358,34 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         break;
     }
     return answer;
+}
+
+bool CLanTerminal::applyNetParams(const SLanRequest& request, bool& bChanged, bool& bMoved)
+{
+    const auto carries = [&request](uint32_t nField) { return (request.nFields & nField) != 0; };
+    uint32_t nAddress = 0;
+    // Every carried value is checked before any is taken: a change is taken whole or not at all.
+    if ((carries(kNetFieldIpv4) && !parseIpv4(request.strIpv4, nAddress)) ||
+        (carries(kNetFieldMask) && !parseIpv4(request.strMask, nAddress)) ||
+        (carries(kNetFieldGateway) && !parseIpv4(request.strGateway, nAddress)) ||
+        (carries(kNetFieldPort) && request.nPort == 0))
+        return false;
+    if (carries(kNetFieldIpv4)) {
+        bMoved = bMoved || request.strIpv4 != m_config.strIp;
+        m_config.strIp = request.strIpv4;
+    }
+    if (carries(kNetFieldMask))
+        m_config.strMask = request.strMask;
+    if (carries(kNetFieldGateway))
+        m_config.strGateway = request.strGateway;
+    if (carries(kNetFieldPort)) {
+        bMoved = bMoved || request.nPort != m_config.nPort;
+        m_config.nPort = request.nPort;
+    }
+    if (carries(kNetFieldSecondPort))
+        m_config.nAuxPort = request.nAuxPort;
+    bChanged = request.nFields != 0;
+    return true;
 }
 
 void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)

@@ -122,6 +122,10 @@ private:
     void onExchangeDatagram(const uplinqwire::Bytes& data, const uplinqwire::SEndpoint& from);
     uplinqwire::SLanAnswer operate(uplinqwire::ELanOperation eOperation, const uplinqwire::SLanRequest& request,
                                    bool& bChanged, bool& bMoved);
+    // Takes the values a parameter change carries (SLanRequest::nFields) and
+    // keeps every other; false, nothing taken, when a carried one is not
+    // usable (an address, mask or gateway that is no IPv4 address, port 0).
+    bool applyNetParams(const uplinqwire::SLanRequest& request, bool& bChanged, bool& bMoved);
     // The lock policy's verdict on a password that was right or wrong (a
     // locked terminal answers locked either way).
     uplinqwire::SLanAnswer passwordVerdict(bool bRight);

@@ -57,6 +57,9 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_MAC_OF_ANOTHER,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The MAC address shown for this terminal is not the one it said: nothing was sent.")},
+    {LANPROBE_ERR_BAD_FIELDS,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "The change names network parameters this client does not know: nothing was sent.")},
 };
 
 } // namespace

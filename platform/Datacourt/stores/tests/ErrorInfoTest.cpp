@@ -80,4 +80,6 @@ TEST(ErrorInfoTest, LanDiscoveryCodesAnswerUnderModuleThirteen)
               errors.GetErrorInfoByCode(ModuleLanprobe, 3019));
     EXPECT_EQ("Several terminals claim this MAC address and this client knows none of them by it: nothing was sent.",
               errors.GetErrorInfoByCode(ModuleLanprobe, 3022));
+    EXPECT_EQ("The change names network parameters this client does not know: nothing was sent.",
+              errors.GetErrorInfoByCode(ModuleLanprobe, 3024));
 }

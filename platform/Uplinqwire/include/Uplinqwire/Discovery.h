@@ -77,7 +77,7 @@ struct SPresence
 enum class ELanOperation : uint32_t
 {
     Activate = 1,     // target serial, the first password
-    SetNetParams = 2, // target MAC, manager password, address, mask, gateway, port, second port
+    SetNetParams = 2, // target MAC, manager password, the fields it carries (ENetField) and their values
     ReadConfig = 3,   // target serial, configuration type, input
     ResetPassword = 4 // target serial, reset file content, new password
 };
@@ -100,6 +100,21 @@ enum ELanResult : uint32_t
 constexpr size_t kMaxLanPassword = 64;
 constexpr size_t kMaxLanData = 16 * 1024; // configuration data and reset files
 
+// The fields a network-parameter change carries (SLanRequest::nFields): the
+// terminal takes these and keeps every other as it is. Other operations
+// carry none.
+enum ENetField : uint32_t
+{
+    kNetFieldIpv4 = 0x01,
+    kNetFieldMask = 0x02,
+    kNetFieldGateway = 0x04,
+    kNetFieldPort = 0x08,
+    kNetFieldSecondPort = 0x10,
+    kNetFieldsAll = 0x1F
+};
+
+// A field not carried travels empty (a text) or 0 (a port): the codecs
+// refuse anything else, and any bit of nFields beyond kNetFieldsAll.
 struct SLanRequest
 {
     std::string strTarget; // serial, or MAC for SetNetParams
@@ -107,7 +122,8 @@ struct SLanRequest
     std::string strIpv4, strMask, strGateway;
     uint16_t nPort = 0, nAuxPort = 0;
     uint32_t nConfigType = 0;
-    Bytes data; // configuration input or reset file
+    uint32_t nFields = 0; // ENetField bits
+    Bytes data;           // configuration input or reset file
 };
 
 struct SLanAnswer
