@@ -1317,7 +1317,7 @@ bool directLogin(const std::string& strIp, uint16_t nPort, const std::string& st
 // that lock, and a locked terminal refuses the right password there too;
 // else the lock bounds nothing: a client without the password guesses on
 // at the login port, and learns the right one while operation 2 is locked.
-TEST_F(ReviewAttackTest, DISABLED_TheDirectLoginCountsTowardTheManagerPasswordsLock)
+TEST_F(ReviewAttackTest, TheDirectLoginCountsTowardTheManagerPasswordsLock)
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& terminal = addTerminal(43, [](termsim::SLanTerminalConfig& c) {

@@ -94,6 +94,7 @@ bool CDirectLoginService::handshake(CFrameLink& link, Digest& linkKey)
         if (hello.strUser == m_config.strUser)
             strSecret = m_strPassword;
     }
+    const bool bCounted = !strSecret.empty() && m_config.passwordVerdict;
     if (strSecret.empty()) {
         strSecret.resize(32);
         if (!randomBytes(reinterpret_cast<uint8_t*>(&strSecret[0]), strSecret.size())) {
@@ -117,14 +118,21 @@ bool CDirectLoginService::handshake(CFrameLink& link, Digest& linkKey)
         log("no valid LoginProof");
         return false;
     }
-    if (!pPake->checkPeerTag(proof.data(), proof.size())) {
+    const bool bRight = pPake->checkPeerTag(proof.data(), proof.size());
+    if (!bRight) {
         size_t nWrong = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             nWrong = ++m_nWrongProofs;
         }
-        log("<- LoginProof: wrong user or password (" + std::to_string(nWrong) +
-            " wrong since start); -> LoginRefused");
+        log("<- LoginProof: wrong user or password (" + std::to_string(nWrong) + " wrong since start)");
+    }
+    // Locked: refused as a wrong one is, so the answer tells nothing.
+    const bool bTaken = bCounted ? m_config.passwordVerdict(bRight) && bRight : bRight;
+    if (!bTaken) {
+        if (bRight)
+            log("<- LoginProof: the password is locked");
+        log("-> LoginRefused");
         link.send(EFrameType::LoginRefused, link.nextSequence(), encodeU32(kResultBadProof));
         return false;
     }

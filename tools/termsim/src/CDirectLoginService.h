@@ -14,6 +14,7 @@
 #include <Uplinqwire/DeviceLogin.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,11 @@ struct SLoginServiceConfig
     bool bWaitingForSettings = false;
     bool bAnswersInformation = true; // false: the information read is refused
     bool bTakesSettings = true;      // false: written settings are refused
+    // The terminal's count of wrong passwords where another road proves the
+    // same one: told of each proof of the user's password (right or not),
+    // answers whether the login may be taken (false while locked). Empty: a
+    // right proof is taken. Called on a connection thread.
+    std::function<bool(bool bRight)> passwordVerdict;
 };
 
 class CDirectLoginService

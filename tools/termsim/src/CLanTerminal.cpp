@@ -49,7 +49,8 @@ const char* operationName(ELanOperation eOperation)
 } // namespace
 
 CLanTerminal::CLanTerminal(SLanTerminalConfig config, CTerminal::LogSink sink)
-    : m_strName(config.strName), m_sink(std::move(sink)), m_config(std::move(config))
+    : m_strName(config.strName), m_sink(std::move(sink)), m_config(std::move(config)),
+      m_pLock(std::make_shared<CPasswordLock>(m_config.nAttempts, m_config.nLockMinutes))
 {
 }
 
@@ -139,6 +140,8 @@ void CLanTerminal::openLoginService()
     login.nPort = static_cast<uint16_t>(m_config.nPort);
     login.strPassword = m_config.bActivated ? m_config.strPassword : std::string();
     login.bWaitingForSettings = true;
+    // The login proves the same password: its guesses count toward the same lock.
+    login.passwordVerdict = [pLock = m_pLock](bool bRight) { return pLock->verdict(bRight).nResult == kLanOk; };
     STerminalConfig terminal;
     terminal.strName = m_strName;
     terminal.strLocalIp = m_config.strIp;
@@ -270,33 +273,6 @@ void CLanTerminal::onGroupDatagram(const Bytes& data, const SEndpoint& from)
         " ms");
 }
 
-SLanAnswer CLanTerminal::passwordVerdict(bool bRight)
-{
-    SLanAnswer answer;
-    const auto now = Clock::now();
-    if (now < m_lockedUntil) {
-        answer.nResult = kLanLocked;
-        const auto nMinutes = std::chrono::duration_cast<std::chrono::seconds>(m_lockedUntil - now).count();
-        answer.nLockMinutes = static_cast<uint8_t>(std::min<long long>(255, (nMinutes + 59) / 60));
-        return answer;
-    }
-    if (bRight) {
-        m_nWrong = 0;
-        return answer;
-    }
-    if (m_nWrong >= m_config.nAttempts) {
-        m_nWrong = 0;
-        m_lockedUntil = now + std::chrono::minutes(m_config.nLockMinutes);
-        answer.nResult = kLanLocked;
-        answer.nLockMinutes = static_cast<uint8_t>(std::min<uint32_t>(255, m_config.nLockMinutes));
-        return answer;
-    }
-    ++m_nWrong;
-    answer.nResult = kLanWrongPassword;
-    answer.nAttemptsLeft = static_cast<uint8_t>(std::min<uint32_t>(255, m_config.nAttempts - m_nWrong));
-    return answer;
-}
-
 SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& request, bool& bChanged, bool& bMoved)
 {
     SLanAnswer answer;
@@ -329,7 +305,7 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
             answer.nResult = kLanNotActivated;
             break;
         }
-        answer = passwordVerdict(samePassword(m_config.strPassword, request.strPassword));
+        answer = m_pLock->verdict(samePassword(m_config.strPassword, request.strPassword));
         if (answer.nResult != kLanOk)
             break;
         if (!applyNetParams(request, bChanged, bMoved))
@@ -352,8 +328,7 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
             m_config.strPassword = request.strPassword;
             if (m_pLogin)
                 m_pLogin->setPassword(m_config.strPassword);
-            m_nWrong = 0;
-            m_lockedUntil = Clock::time_point();
+            m_pLock->clear();
         }
         break;
     }
@@ -491,8 +466,8 @@ const char* CLanTerminal::stateRefusal(uint32_t nOperation, STerminalProof& answ
             answer.nResult = kLanNotActivated;
             return "not activated";
         }
-        if (Clock::now() < m_lockedUntil) {
-            const SLanAnswer verdict = passwordVerdict(false); // counts nothing while locked
+        if (m_pLock->locked()) {
+            const SLanAnswer verdict = m_pLock->verdict(false); // counts nothing while locked
             answer.nResult = verdict.nResult;
             answer.nLockMinutes = verdict.nLockMinutes;
             return "locked";
@@ -584,7 +559,7 @@ Bytes CLanTerminal::onClientProof(SSession& session, const SClientProof& proof, 
     }
     const bool bRight = session.pParty->checkPeerTag(proof.tag.data(), proof.tag.size());
     if (eOperation == ELanOperation::SetNetParams) {
-        const SLanAnswer verdict = passwordVerdict(bRight);
+        const SLanAnswer verdict = m_pLock->verdict(bRight);
         answer.nResult = verdict.nResult;
         answer.nAttemptsLeft = verdict.nAttemptsLeft;
         answer.nLockMinutes = verdict.nLockMinutes;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "CDirectLoginService.h"
+#include "CPasswordLock.h"
 #include "CTerminal.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
@@ -126,9 +127,6 @@ private:
     // keeps every other; false, nothing taken, when a carried one is not
     // usable (an address, mask or gateway that is no IPv4 address, port 0).
     bool applyNetParams(const uplinqwire::SLanRequest& request, bool& bChanged, bool& bMoved);
-    // The lock policy's verdict on a password that was right or wrong (a
-    // locked terminal answers locked either way).
-    uplinqwire::SLanAnswer passwordVerdict(bool bRight);
     // A new session for a KeyOffer: its share, from the operation's secret
     // (or a random one), and the KeyAccept frame; false when none can be made.
     bool beginSession(SSession& session, const uplinqwire::SKeyOffer& offer, uint32_t nSequence);
@@ -165,8 +163,7 @@ private:
     std::vector<SPending> m_vecPending;
     std::map<uplinqwire::SEndpoint, Clock::time_point> m_mapClients; // who asked lately
     std::map<SessionKey, SSession> m_mapSessions;
-    uint32_t m_nWrong = 0;
-    Clock::time_point m_lockedUntil;
+    std::shared_ptr<CPasswordLock> m_pLock; // also asked by the login service's threads
     std::vector<SLanDatagram> m_vecRaw;
     std::unique_ptr<CDirectLoginService> m_pLogin;
 };
