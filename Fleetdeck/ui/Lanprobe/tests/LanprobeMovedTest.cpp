@@ -250,6 +250,10 @@ protected:
                                                                  LANPROBE_CONFIRM_SEVERAL,
                                                              "10.0.0.5", "10.0.0.66", {"10.0.0.7", "10.0.0.66"});
         feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5"), moved("K1", "10.0.0.5")});
+        // What the claimants said of it.
+        for (const char* szAt : {"10.0.0.7", "10.0.0.66"})
+            m_fake.m_mapRecordsAt[std::string("K1 ") + szAt + ":37020"] =
+                CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "K1", szAt);
     }
     // Answers the move question: keeps what it offered, picks the address
     // (when given) and confirms, or cancels.

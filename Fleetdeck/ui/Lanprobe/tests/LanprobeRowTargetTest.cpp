@@ -273,7 +273,7 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
     };
     const Case cases[] = {
         {"C1", "m_modifyParaBtn", {"record C1", "modify C1"}}, {"INV", "m_modifyParaBtn", {"record INV", "modify INV"}},
-        {"C1", "m_resetKeyBtn", {"record C1", "config C1"}},   {"N1", "m_activeBtn", {"check N1", "activate N1"}},
+        {"C1", "m_resetKeyBtn", {"record C1", "config C1"}},   {"N1", "m_activeBtn", {"activate N1"}},
         {"INV", "m_getRegistState", {"record INV"}},
     };
     for (const Case& c : cases) {
@@ -297,7 +297,14 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
             confirm(pDialog);
         });
         QTest::mouseClick(button(c.szButton), Qt::LeftButton);
-        EXPECT_EQ(m_fake.m_vecSerialCalls, c.calls);
+        // The checks (which send nothing) name the serial too.
+        std::vector<std::string> acting;
+        for (const std::string& strCall : m_fake.m_vecSerialCalls) {
+            EXPECT_EQ(strCall.substr(strCall.find(' ') + 1), c.szSerial) << strCall;
+            if (strCall.rfind("check ", 0) != 0)
+                acting.push_back(strCall);
+        }
+        EXPECT_EQ(acting, c.calls);
     }
     QFile::remove(strFile + QStringLiteral(".xml"));
 }
@@ -401,7 +408,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                     return;
                 }
                 bOpened = true;
-                ASSERT_EQ(1, m_fake.getDeviceRecord(strSerial.c_str(), &target));
+                ASSERT_EQ(1, m_fake.recordAt(strSerial, m_fake.commandEndpointOf(strSerial), &target));
                 shown = readForm(pDialog);
                 std::vector<std::pair<const char*, QString>> typed{{"m_pLineEditPassword", kManager}};
                 if (bTypeAddress)
@@ -562,7 +569,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
             if (strTitle == QStringLiteral("Modify Net Parameter")) {
                 // What the form was opened on, before the list changes under it.
                 bOpened = true;
-                ASSERT_EQ(1, m_fake.getDeviceRecord(strSerial.c_str(), &formRecord));
+                ASSERT_EQ(1, m_fake.recordAt(strSerial, m_fake.commandEndpointOf(strSerial), &formRecord));
                 shown = readForm(pDialog);
             }
             for (int n = pick(3); n > 0; --n)
@@ -612,7 +619,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
         // Every login goes where the serial's commands go, or where its confirmed first password went.
         std::set<QString> allowed;
         LANPROBE_DEVICE_INFO now{};
-        if (m_fake.getDeviceRecord(strSerial.c_str(), &now) == 1)
+        if (m_fake.recordAt(strSerial, m_fake.commandEndpointOf(strSerial), &now) == 1)
             allowed.insert(QLatin1String(now.szIPv4));
         for (size_t n = nConfirmedBefore; n < m_fake.m_vecConfirmed.size(); ++n)
             if (!m_fake.m_vecConfirmed[n].empty())

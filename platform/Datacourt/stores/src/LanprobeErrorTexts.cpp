@@ -58,6 +58,9 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_MAC_OF_ANOTHER,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The MAC address shown for this terminal is not the one it said: nothing was sent.")},
+    {LANPROBE_ERR_NOT_THERE,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "The terminal is no longer reached at the address chosen for it: nothing was sent.")},
 };
 
 } // namespace
