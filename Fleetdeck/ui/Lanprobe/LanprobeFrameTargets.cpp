@@ -111,7 +111,10 @@ bool LanprobeFrame::chooseTargets(const QStringList& serials)
                 this, false, false, false, false);
             return false;
         }
-        // Its target is the pick now: the choice stands on that (stands).
+        // Its target is the pick now: the choice rests on that.
+        if (checkOf(strSerial, now) && (now.dwReasons & LANPROBE_CONFIRM_KNOWN) &&
+            endpointText(now.known) == endpointText(*it))
+            m_mapTargets[strSerial].strClaims = claimsOf(now);
         showPickedRecord(strSerial, *it);
     }
     return true;

@@ -276,6 +276,23 @@ TEST_F(LanprobeActionsTest, ResetKeyKeepsItsOwnCopyWhenTheTerminalLeavesAndSends
     QFile::remove(strFile + QStringLiteral(".xml"));
 }
 
+// The reset dialog names the terminal it acts on: its serial and the
+// address the action goes to.
+TEST_F(LanprobeActionsTest, TheResetDialogNamesTheTerminalItActsOn)
+{
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    QString strNamed;
+    seams()->setNextDialogHandler([&strNamed](QDialog* pDialog) {
+        if (auto* pLabel = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelTerminal")))
+            strNamed = pLabel->text();
+        cancel(pDialog);
+    });
+    QTest::mouseClick(button("m_resetKeyBtn"), Qt::LeftButton);
+    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Restore Default Password")});
+    EXPECT_EQ(strNamed, QStringLiteral("A2 at 10.0.0.2"));
+}
+
 // A known terminal's row that shows what the known-terminals file holds
 // (its record has no type): an action on it, past the question, opens no
 // dialog on that record, sends nothing and says why.

@@ -14,6 +14,7 @@
 
 #include <CDirectLoginService.h>
 #include <CLogCapture.h>
+#include <TestPorts.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPortConfigManager.h>
@@ -415,6 +416,32 @@ TEST_F(LanprobeRegisterTest, CancelWritesNothingAndAnotherServerAddsNoDevice)
     for (const auto& pService : m_services)
         EXPECT_EQ(text(pService->settings().szServerIPv4, sizeof(pService->settings().szServerIPv4)), "127.0.0.9");
     EXPECT_EQ(screenRegistry()->deviceCount(Datacourt::DeviceCategory::AllDevice), 0);
+}
+
+// A registration that fails adds no device to the device page (it would
+// stay there after a restart and count against the 50-device limit): a
+// refused login, settings the terminal refused, no terminal at the address.
+// Only the terminal that took the settings is added, at its address.
+TEST_F(LanprobeRegisterTest, OnlyATerminalThatTookTheSettingsJoinsTheDevicePage)
+{
+    addTerminal({93});
+    addTerminal({94, "Other#2026"});
+    addTerminal({95, kAdminPassword.toStdString(), true, 7, true, false});
+    // Listed, but nothing listens for logins at its port.
+    LANPROBE_DEVICE_INFO silent = CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "SN96", address(96));
+    silent.dwPort = static_cast<uint32_t>(vlmtest::freeLoopbackPort());
+    m_fake.deliver({silent});
+    QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+    select({93, 94, 95, 96});
+    registerSelected();
+
+    ASSERT_EQ(seams()->toasts().size(), 1);
+    EXPECT_TRUE(seams()->toasts().first().contains(QStringLiteral("Successful registration of 127.0.0.93")))
+        << qPrintable(seams()->toasts().first());
+    EXPECT_EQ(screenRegistry()->deviceCount(Datacourt::DeviceCategory::AllDevice), 1);
+    EXPECT_TRUE(screenRegistry()->findDeviceByDevIp(address(93)));
+    for (int nHost : {94, 95, 96})
+        EXPECT_FALSE(screenRegistry()->findDeviceByDevIp(address(nHost))) << nHost;
 }
 
 TEST_F(LanprobeRegisterTest, ARowWhoseActivationFailedIsNotAddedButStillRegistered)
