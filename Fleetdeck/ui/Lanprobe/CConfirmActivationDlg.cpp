@@ -25,7 +25,7 @@ CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent, Purpose purpose)
     : Loomkit::CWarningDlg(pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning)),
       m_purpose(purpose)
 {
-    SetTitle(purpose == Purpose::Move      ? tr("Confirm move")
+    SetTitle(purpose == Purpose::Move          ? tr("Confirm move")
                  : purpose == Purpose::Address ? tr("Confirm address")
                                                : tr("Confirm activation"));
     auto* pChoices = new QWidget(this);
@@ -44,9 +44,9 @@ void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_A
     m_listSerials << strSerial;
     // Both choose where commands go: a known terminal's question says where this client knows it.
     const bool bMove = m_purpose != Purpose::Activation;
-    m_listConcerns << (!bMove                                      ? activationConcern(strSerial, check)
+    m_listConcerns << (!bMove                                           ? activationConcern(strSerial, check)
                            : (check.dwReasons & LANPROBE_CONFIRM_KNOWN) ? moveConcern(strSerial, check)
-                                                                    : addressConcern(strSerial, check));
+                                                                        : addressConcern(strSerial, check));
     SChoice choice;
     choice.strSerial = strSerial;
     auto* pLabel = new QLabel(bMove ? tr("Send the commands of %1 to:").arg(strSerial)

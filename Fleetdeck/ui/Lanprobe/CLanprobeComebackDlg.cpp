@@ -97,12 +97,12 @@ void CLanprobeComebackDlg::buildForm()
 
     // The terminal the reset acts on, as the operator chose it: its serial
     // and where it is reached.
-    auto* pTerminal = new QLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "%1 at %2"))
-                                     .arg(recordText(m_record.serialNo),
-                                          QString::fromLatin1(m_target.at.szIPv4,
-                                                              static_cast<int>(qstrnlen(m_target.at.szIPv4,
-                                                                                        sizeof(m_target.at.szIPv4))))),
-                                 pForm);
+    auto* pTerminal = new QLabel(
+        comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "%1 at %2"))
+            .arg(recordText(m_record.serialNo),
+                 QString::fromLatin1(m_target.at.szIPv4,
+                                     static_cast<int>(qstrnlen(m_target.at.szIPv4, sizeof(m_target.at.szIPv4))))),
+        pForm);
     pTerminal->setObjectName(QStringLiteral("m_pLabelTerminal"));
     pTerminal->setWordWrap(true);
     pTerminal->setTextFormat(Qt::PlainText);
@@ -208,8 +208,8 @@ void CLanprobeComebackDlg::OnComebackinfo()
         return;
     } else {
         setRecordText(info.szFilePath, baPath);
-        nResult = ILanprobeApi::current()->resetPasswdAt(recordBytes(m_record.serialNo).constData(), &m_target.at,
-                                                         &info);
+        nResult =
+            ILanprobeApi::current()->resetPasswdAt(recordBytes(m_record.serialNo).constData(), &m_target.at, &info);
         if (nResult != 1)
             qCWarning(lcComeback) << "the password reset of" << recordBytes(m_record.serialNo)
                                   << "failed:" << ILanprobeApi::current()->lastError();

@@ -26,13 +26,13 @@ public:
     // The change for this serial alone; szMac is the MAC the caller shows for
     // it (refused, nothing sent, when the terminal at pAt did not say it).
     virtual int modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const char* szMac,
-                                 const char* szPassword, const LANPROBE_NET_PARAM* pParam,
-                                 LANPROBE_NET_RESULT* pResult, uint32_t nResultSize) = 0;
+                                 const char* szPassword, const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                                 uint32_t nResultSize) = 0;
     // The serial's record as pAt said it.
     virtual int getDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
                                   LANPROBE_DEVICE_INFO* pInfo) = 0;
-    virtual int getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType,
-                                  const void* pIn, uint32_t nInSize, void* pOut, uint32_t nOutSize) = 0;
+    virtual int getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void* pIn,
+                                  uint32_t nInSize, void* pOut, uint32_t nOutSize) = 0;
     virtual int resetPasswdAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
                               const LANPROBE_RESET_INFO* pInfo) = 0;
     virtual uint32_t lastError() = 0;

@@ -307,8 +307,7 @@ private:
     // Where a serial's login goes: its target's address (targetOf) at the
     // login port that address said. False with the line that says why not
     // (strFailed: %1 the serial, %2 the reason).
-    bool loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint, const QString& strFailed,
-                         QString& strWhy);
+    bool loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint, const QString& strFailed, QString& strWhy);
     // CMS Register on these serials (taken before any question is asked).
     void registerSerials(const QStringList& asked);
     void registerSelectedDevices();

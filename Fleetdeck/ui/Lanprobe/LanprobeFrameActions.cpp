@@ -312,8 +312,9 @@ void LanprobeFrame::onResetKeyBtnClicked()
         // the terminal went.
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
             strWhy.isEmpty() ? tr("%1: the key was not reset. %2")
-                                   .arg(strSerial, Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(
-                                                       Datacourt::ModuleLanprobe, static_cast<int>(nError)))
+                                   .arg(strSerial,
+                                        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(
+                                            Datacourt::ModuleLanprobe, static_cast<int>(nError)))
                              : strWhy,
             this, false, false, false, false);
         endAction();

@@ -82,8 +82,8 @@ bool LanprobeFrame::chooseTargets(const QStringList& serials)
             .arg(marked.join(QStringLiteral(", ")));
     if (asked.isEmpty())
         return Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strQuestion, this) == 1;
-    CConfirmActivationDlg dialog(this, bAllKnown ? CConfirmActivationDlg::Purpose::Move
-                                                 : CConfirmActivationDlg::Purpose::Address);
+    CConfirmActivationDlg dialog(
+        this, bAllKnown ? CConfirmActivationDlg::Purpose::Move : CConfirmActivationDlg::Purpose::Address);
     for (const QString& strSerial : asked)
         dialog.addSerial(strSerial, checks[strSerial]);
     dialog.finish(marked.isEmpty() ? tr("Continue?") : strQuestion);
@@ -138,8 +138,7 @@ bool LanprobeFrame::targetOf(const QString& strSerial, LANPROBE_ENDPOINT& at, QS
     watchTarget(strSerial);
     const auto it = m_mapTargets.constFind(strSerial);
     if (it == m_mapTargets.constEnd() || it->bMoved) {
-        KEEL_LOG_WARN("%s: where it is reached changed while this action was open: nothing sent",
-                      baSerial.constData());
+        KEEL_LOG_WARN("%s: where it is reached changed while this action was open: nothing sent", baSerial.constData());
         strWhy = movedText(strSerial);
         return false;
     }
@@ -199,8 +198,8 @@ void LanprobeFrame::showPickedRecord(const QString& strSerial, const LANPROBE_EN
         fillDeviceMark(m_pDeviceModel->item(nRow, ColumnIp), strSerial);
 }
 
-uint32_t LanprobeFrame::takeDeviceRecord(const QString& strSerial, LANPROBE_ENDPOINT& at,
-                                         LanprobeDeviceRecord& record, QString& strWhy)
+uint32_t LanprobeFrame::takeDeviceRecord(const QString& strSerial, LANPROBE_ENDPOINT& at, LanprobeDeviceRecord& record,
+                                         QString& strWhy)
 {
     if (!targetOf(strSerial, at, strWhy))
         return LANPROBE_ERR_NOT_THERE;

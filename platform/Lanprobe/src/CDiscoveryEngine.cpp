@@ -339,7 +339,8 @@ uint32_t CDiscoveryEngine::reachAt(const std::string& strSerial, const SEndpoint
         }
         if (!heard(device))
             return LANPROBE_ERR_NO_ANSWER;
-        address = SDeviceAddress{at, strSerial, device.macs.empty() ? device.pListing->strMac : device.macs.front().strMac};
+        address =
+            SDeviceAddress{at, strSerial, device.macs.empty() ? device.pListing->strMac : device.macs.front().strMac};
         *ppSaid = targetSaid(device);
         return 0;
     }
@@ -347,8 +348,8 @@ uint32_t CDiscoveryEngine::reachAt(const std::string& strSerial, const SEndpoint
         return c.endpoint == at && c.nListing == m_nListings;
     });
     const SPresence* pSaid = itClaimant == device.claimants.end() ? nullptr
-        : device.endpoint == at                                     ? &device.pListing->presence
-                                                                    : itClaimant->pSaid.get();
+        : device.endpoint == at                                   ? &device.pListing->presence
+                                                                  : itClaimant->pSaid.get();
     if (!pSaid) {
         m_log.write(kLogWarning, "%s: %s does not speak for it since the last clear-up: nothing is sent",
                     strSerial.c_str(), at.text().c_str());
@@ -1074,8 +1075,7 @@ void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial)
     queue(makeDeviceInfo(shown, nKind, commandEndpoint(device)));
 }
 
-uint32_t CDiscoveryEngine::deviceRecordAt(const std::string& strSerial, const SEndpoint& at,
-                                          LANPROBE_DEVICE_INFO& info)
+uint32_t CDiscoveryEngine::deviceRecordAt(const std::string& strSerial, const SEndpoint& at, LANPROBE_DEVICE_INFO& info)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     SDeviceAddress address;

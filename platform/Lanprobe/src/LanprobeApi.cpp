@@ -108,8 +108,8 @@ uint32_t checkShownMac(const char* szShownMac, const Lanprobe::SDeviceAddress& a
 // Where an operation goes: a first password where activationTarget says,
 // any other at the address the caller confirmed (pConfirmed: findAt) or
 // where the serial's (or MAC's) commands go.
-uint32_t operationTarget(const std::string& strKey, bool bByMac, ELanOperation eOperation,
-                         const SEndpoint* pConfirmed, Lanprobe::SDeviceAddress& address)
+uint32_t operationTarget(const std::string& strKey, bool bByMac, ELanOperation eOperation, const SEndpoint* pConfirmed,
+                         Lanprobe::SDeviceAddress& address)
 {
     if (eOperation == ELanOperation::Activate)
         return activationTarget(strKey, pConfirmed, address);
@@ -211,8 +211,8 @@ int modifyNetParam(const char* pCall, const char* szKey, bool bByMac, const char
 }
 
 // The configuration read of both calls: where the serial's commands go, or at pAt.
-int readConfig(const char* pCall, const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType,
-               const void* pIn, uint32_t nInSize, void* pOut, uint32_t nOutSize)
+int readConfig(const char* pCall, const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void* pIn,
+               uint32_t nInSize, void* pOut, uint32_t nOutSize)
 {
     const bool bResetRequest = nType == LANPROBE_CONFIG_RESET_REQUEST;
     SEndpoint at;

@@ -455,8 +455,8 @@ protected:
     {
         const LANPROBE_ENDPOINT from = endpointOf(at);
         LANPROBE_RESET_REQUEST request;
-        return Lanprobe_GetDeviceConfigAt(strSerial.c_str(), &from, LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0,
-                                          &request, sizeof(request));
+        return Lanprobe_GetDeviceConfigAt(strSerial.c_str(), &from, LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
+                                          sizeof(request));
     }
     static int recordAt(const std::string& strSerial, const SEndpoint& at, LANPROBE_DEVICE_INFO& info)
     {

@@ -358,8 +358,8 @@ int CFakeLanprobe::getDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDP
     return recordAt(szSerialNo, *pAt, pInfo);
 }
 
-int CFakeLanprobe::getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType,
-                                     const void*, uint32_t, void* pOut, uint32_t nOutSize)
+int CFakeLanprobe::getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void*,
+                                     uint32_t, void* pOut, uint32_t nOutSize)
 {
     noteCall("config", szSerialNo);
     {

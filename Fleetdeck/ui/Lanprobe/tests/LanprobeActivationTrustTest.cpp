@@ -156,10 +156,12 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionNamesWhatChangedAndTheConfirmedAd
          QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
                         "state. This client reached it at 10.0.0.5:37020; it now answers from 10.0.0.66:37020.")},
         {"a claimed factory reset", LANPROBE_CONFIRM_RESET_CLAIM,
-         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is the terminal. It said it is activated and now says it is not (a "
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal. It said it is activated and now says it is not (a "
                         "claimed factory reset).")},
         {"several addresses claim it", LANPROBE_CONFIRM_SEVERAL,
-         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is the terminal. Several addresses claim this serial: 10.0.0.5:37020, "
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal. Several addresses claim this serial: 10.0.0.5:37020, "
                         "10.0.0.66:37020.")},
         {"this client activated it at the address that answers", LANPROBE_CONFIRM_KNOWN,
          QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
@@ -308,7 +310,8 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionSaysWhenTheListWasFloodedOrTheMac
     };
     const Case cases[] = {
         {"flooded", flooded,
-         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is the terminal. The list of terminals was flooded within the last "
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal. The list of terminals was flooded within the last "
                         "hour: this client may have forgotten what it knew of this serial. Choose below the address "
                         "that gets the first password.")},
         {"another port", otherPort,
@@ -390,7 +393,8 @@ TEST_F(LanprobeActivationTrustTest, NoAddressIsChosenForTheOperatorWhenAReasonAp
           QStringLiteral("10.0.0.66:37020 (says it is not activated)")}},
         {"three say activated, one not",
          threeToOne,
-         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is the terminal."),
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal."),
          {QStringLiteral("10.0.0.66:37020 (says it is activated: takes no first password) [off]"),
           QStringLiteral("10.0.0.67:37020 (says it is activated: takes no first password) [off]"),
           QStringLiteral("10.0.0.68:37020 (says it is activated: takes no first password) [off]"),
@@ -401,7 +405,8 @@ TEST_F(LanprobeActivationTrustTest, NoAddressIsChosenForTheOperatorWhenAReasonAp
          {QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is not activated)")}},
         {"one address while the list was flooded",
          flooded,
-         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is the terminal."),
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal."),
          {QStringLiteral("10.0.0.5:37020 (says it is not activated)")}},
     };
     for (const Case& test : cases) {
@@ -463,7 +468,8 @@ TEST_F(LanprobeActivationTrustTest, ASerialNoAddressCanTakeLeavesContinueToTheOt
     EXPECT_FALSE(bEnabledBeforePick);
     EXPECT_TRUE(bEnabledAfterPick);
     EXPECT_TRUE(seams()->questions().value(0).contains(
-        QStringLiteral("T8: This client has never activated or changed this terminal, so it cannot tell which address is the terminal. Several addresses claim this serial: 10.0.0.5:37020, "
+        QStringLiteral("T8: This client has never activated or changed this terminal, so it cannot tell which address "
+                       "is the terminal. Several addresses claim this serial: 10.0.0.5:37020, "
                        "10.0.0.66:37020. Every address that claims it says it is activated: none takes a first "
                        "password.")))
         << seams()->questions().value(0).toStdString();
@@ -484,7 +490,8 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionSaysHowManyMoreAddressesClaimTheS
         check.claimants[n] = trustEndpoint(("10.0.0." + std::to_string(60 + n)).c_str(), 37020);
     check.target = check.claimants[0];
     const QString strListed =
-        QStringLiteral("T5: This client has never activated or changed this terminal, so it cannot tell which address is the terminal. Several addresses claim this serial: 10.0.0.60:37020, "
+        QStringLiteral("T5: This client has never activated or changed this terminal, so it cannot tell which address "
+                       "is the terminal. Several addresses claim this serial: 10.0.0.60:37020, "
                        "10.0.0.61:37020, 10.0.0.62:37020, 10.0.0.63:37020.");
     feed({inactive("T5", "10.0.0.60")});
     for (uint32_t nClaimants = LANPROBE_MAX_CLAIMANTS; nClaimants <= LANPROBE_MAX_CLAIMANTS + 16; ++nClaimants) {

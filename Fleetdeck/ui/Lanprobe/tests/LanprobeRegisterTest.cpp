@@ -340,7 +340,8 @@ TEST_F(LanprobeRegisterTest, RegistrationGoesWhereTheOperatorPicks)
     select({61});
     seams()->setNextDialogHandler([](QDialog* pDialog) { pickAndConfirm(pDialog, "m_pClaimant_SN61_0"); });
     registerSelected();
-    EXPECT_EQ(seams()->dialogTitles(), (QStringList{QStringLiteral("Confirm address"), QStringLiteral("CMS Register")}));
+    EXPECT_EQ(seams()->dialogTitles(),
+              (QStringList{QStringLiteral("Confirm address"), QStringLiteral("CMS Register")}));
     EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("\nSuccessful registration of 127.0.0.61")});
     EXPECT_EQ(terminal.settings().nServerPort, int(m_host.port()));
     EXPECT_TRUE(screenRegistry()->findDeviceByDevIp(address(61)));

@@ -681,8 +681,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
         ++nActed;
         nPicked += bPicked ? 1 : 0;
         nMoved += bFocusMoved ? 1 : 0;
-        SCOPED_TRACE(std::string(szButton) + " on " + strSerial + " at " + strAllowed +
-                     (bFocusMoved ? ", moved" : ""));
+        SCOPED_TRACE(std::string(szButton) + " on " + strSerial + " at " + strAllowed + (bFocusMoved ? ", moved" : ""));
 
         // Every call that reads or sends for a terminal names the acted serial
         // (a check sends nothing: the rows' tool tips read other serials').

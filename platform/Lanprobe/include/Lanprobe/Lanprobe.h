@@ -75,9 +75,9 @@ enum
                                          // nothing was sent
     LANPROBE_ERR_MAC_OF_ANOTHER = 3023,  // the MAC given with a serial is not the one that serial's terminal said:
                                          // nothing was sent
-    LANPROBE_ERR_NOT_THERE = 3024 // the address a call names (..._At) is not where the serial is reached now: a
-                                  // known terminal's commands go elsewhere, or that address has not spoken for the
-                                  // serial since the last clear-up: nothing was sent
+    LANPROBE_ERR_NOT_THERE = 3024        // the address a call names (..._At) is not where the serial is reached now: a
+    // known terminal's commands go elsewhere, or that address has not spoken for the
+    // serial since the last clear-up: nothing was sent
 };
 
 // What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
