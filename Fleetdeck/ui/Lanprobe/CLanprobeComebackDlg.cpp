@@ -56,8 +56,11 @@ CLanprobeComebackDlg::CLanprobeComebackDlg(QWidget* pParent, const LanprobeDevic
     : Loomkit::CBaseDialogWithBottom(pParent), m_record(record), m_target(target)
 {
     buildForm();
-    // The tip wraps to more lines than 325 px leave room for in some fonts and languages.
-    setFixedSize(378, std::max(325, heightForWidth(378)));
+    // The tip wraps to more lines than 325 px leave room for in some fonts
+    // and languages; the terminal's name (a serial of up to 47 characters)
+    // is never cut: the dialog is as wide as it needs.
+    const int nWidth = std::max(378, sizeHint().width());
+    setFixedSize(nWidth, std::max(325, heightForWidth(nWidth)));
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(OnComebackinfo()));
     connect(m_pBtnExport, &QPushButton::clicked, this, &CLanprobeComebackDlg::OnExportFile);
     connect(m_pBtnImport, &QPushButton::clicked, this, &CLanprobeComebackDlg::OnImportFile);
@@ -104,7 +107,6 @@ void CLanprobeComebackDlg::buildForm()
                                      static_cast<int>(qstrnlen(m_target.at.szIPv4, sizeof(m_target.at.szIPv4))))),
         pForm);
     pTerminal->setObjectName(QStringLiteral("m_pLabelTerminal"));
-    pTerminal->setWordWrap(true);
     pTerminal->setTextFormat(Qt::PlainText);
 
     pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Terminal")), pForm), 0, 0);

@@ -580,5 +580,37 @@ TEST_F(LanprobeActivationTrustTest, MoveScreenshots)
     }
 }
 
+// The address question of a serial this client never activated that five
+// addresses claim (one finding no place), before Get Register State logs
+// in, at two screen sizes (skipped without VLM_SCREENSHOT_DIR): the PNGs go
+// to that folder.
+TEST_F(LanprobeActivationTrustTest, AddressScreenshots)
+{
+    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (strFolder.isEmpty())
+        GTEST_SKIP() << "VLM_SCREENSHOT_DIR not set";
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+    check.dwClaimants = 5;
+    check.claimants[0] = trustEndpoint("10.0.0.5", 37020);
+    check.claimants[1] = trustEndpoint("10.0.0.66", 37020);
+    check.claimants[2] = trustEndpoint("10.0.0.5", 41000);
+    check.claimants[3] = trustEndpoint("192.168.100.200", 65535);
+    check.target = check.claimants[1];
+    for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        createPanelInPage(size);
+        m_fake.m_mapChecks["T5"] = check;
+        LANPROBE_DEVICE_INFO moved = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "T5", "10.0.0.66");
+        moved.byMoved = 1;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "T5", "10.0.0.5"), moved});
+        clickRow(QStringLiteral("T5"));
+        grabQuestion("m_getRegistState", strFolder, QStringLiteral("address-question"), size);
+        EXPECT_TRUE(m_fake.m_vecSent.empty());
+        m_pTester.reset();
+        static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
+        m_pPage.reset();
+    }
+}
+
 } // namespace
 } // namespace fleetdecktest
