@@ -66,15 +66,20 @@ namespace Fleetdeck {
 // claimant says is not activated offers Activate whatever state it shows.
 //
 // A row is one serial: every action on it names that serial to the library
-// and reads no other row's record; Modify Parameter, Reset Key and the
-// registration logins take the library's record of the serial (where its
-// commands go now), not the row's. An action keeps serials, never rows or
-// records, across its questions (discovery changes the list meanwhile) and
-// finds each again after every question; one that left gets nothing.
+// and reads no other row's record. Each action acts on a serial at one
+// target (targetOf): the one address that claims it, or, when several do,
+// the address the operator picks before the action's first form; every
+// exchange, record and login of the action goes there alone, and nothing
+// goes once the target moved (another claim, a move, the row leaving)
+// while a question, dialog or form was open. An action keeps serials,
+// never rows or records, across its questions (discovery changes the list
+// meanwhile) and finds each again after every question; one that left
+// gets nothing. A registration adds a terminal to the device page only
+// once it took the settings.
 //
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
-// add a terminal; signalActiveDeviceFinish once per activated or refused
+// add a terminal that took this client's registration settings; signalActiveDeviceFinish once per activated or refused
 // terminal (iID: its index in the activation's work list, -1 on failure).
 class LanprobeFrame : public QFrame
 {
