@@ -23,8 +23,9 @@ public:
     // The calls below act on the serial only at pAt, the address its action
     // decided (the operator's pick, or the one address that claims it):
     // nothing is sent when the serial is not reached there now.
-    // The change for this serial alone; szMac is the MAC the caller shows for
-    // it (refused, nothing sent, when the terminal at pAt did not say it).
+    // The change for this serial alone, of the fields pParam->dwFields
+    // names; szMac is the MAC the caller shows for it (refused, nothing sent,
+    // when the terminal at pAt did not say it).
     virtual int modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const char* szMac,
                                  const char* szPassword, const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
                                  uint32_t nResultSize) = 0;

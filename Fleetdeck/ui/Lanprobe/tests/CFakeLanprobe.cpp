@@ -315,6 +315,10 @@ int CFakeLanprobe::modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPO
     m_modifyParam = *pParam;
     if (nResultSize >= sizeof(LANPROBE_NET_RESULT))
         *pResult = m_modifyResult;
+    if (m_setImpostors.count(std::string(pAt->szIPv4, strnlen(pAt->szIPv4, sizeof(pAt->szIPv4))))) {
+        t_nLastError = LANPROBE_ERR_NOT_PROVEN;
+        return 0;
+    }
     t_nLastError = m_nModifyResult == 1 ? 0 : m_nModifyError;
     return m_nModifyResult;
 }

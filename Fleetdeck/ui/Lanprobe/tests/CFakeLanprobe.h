@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ public:
     // record and needs no confirmation.
     std::map<std::string, LANPROBE_ACTIVATION_CHECK> m_mapChecks;
     uint32_t m_nMoveRefusal = 0; // confirmMove fails with it when set
+    // Addresses where something answers in a terminal's place: a change sent
+    // there fails as the library fails it (3019, the password not proven).
+    std::set<std::string> m_setImpostors;
     int m_nModifyResult = 1;
     uint32_t m_nModifyError = 0;
     LANPROBE_NET_RESULT m_modifyResult{};
