@@ -327,7 +327,9 @@ void DeviceOperationFrame::setReachDescriber(std::function<QString()> fnDescribe
 void DeviceOperationFrame::showReach(int nReached, int nNotInView, int nHidden)
 {
     // Short lines: the panel is narrow, and its rows must not scroll for it.
-    m_pReachLabel->setText(tr("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView));
+    m_pReachLabel->setText(nReached == 1
+                               ? tr("Values go to: 1 terminal (%1 not in view).").arg(nNotInView)
+                               : tr("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView));
     m_pReachHiddenLabel->setText(hiddenLineText(nHidden));
     m_pReachHiddenLabel->setVisible(nHidden > 0);
     m_pReachBox->show();

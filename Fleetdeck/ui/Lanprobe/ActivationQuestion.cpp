@@ -67,14 +67,18 @@ QString unlistedText(const LANPROBE_ACTIVATION_CHECK& check)
     return tr("%1 more addresses claim it than can be listed.").arg(nMore);
 }
 
-// Who claims the serial, when several addresses do.
+// Who claims the serial: several addresses, or one alone (where this
+// client knows it elsewhere).
 QStringList severalText(const LANPROBE_ACTIVATION_CHECK& check, const QList<LANPROBE_ENDPOINT>& claimants)
 {
     QStringList lines;
     QStringList addresses;
     for (const LANPROBE_ENDPOINT& endpoint : claimants)
         addresses << endpointText(endpoint);
-    lines << tr("Several addresses claim this serial: %1.").arg(addresses.join(QStringLiteral(", ")));
+    if (addresses.size() == 1 && check.dwClaimants <= LANPROBE_MAX_CLAIMANTS)
+        lines << tr("Only %1 claims this serial now.").arg(addresses.first());
+    else
+        lines << tr("Several addresses claim this serial: %1.").arg(addresses.join(QStringLiteral(", ")));
     if (check.dwClaimants > LANPROBE_MAX_CLAIMANTS)
         lines << unlistedText(check);
     return lines;
@@ -104,7 +108,8 @@ QString activationConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CH
     else if (check.dwReasons & LANPROBE_CONFIRM_KNOWN)
         lines << tr("This client knows it at %1.").arg(endpointText(check.known));
     else
-        lines << tr("This client knows it at no address.");
+        lines << tr("This client has never activated or changed this terminal, so it cannot tell which address "
+                    "is the terminal.");
     const uint16_t nEarlierPort = earlierPort(check.target, check);
     if ((check.dwReasons & LANPROBE_CONFIRM_OTHER_PORT) && nEarlierPort != 0)
         lines << tr("The same machine (%1) answered for it from port %2 and now answers from port %3: a terminal "
@@ -135,6 +140,39 @@ bool claimedElsewhere(const LANPROBE_ACTIVATION_CHECK& check)
     const QList<LANPROBE_ENDPOINT> claimants = claimantsOf(check);
     return std::any_of(claimants.begin(), claimants.end(),
                        [&check](const LANPROBE_ENDPOINT& endpoint) { return !sameEndpoint(endpoint, check.known); });
+}
+
+bool severalClaim(const LANPROBE_ACTIVATION_CHECK& check)
+{
+    if (check.dwReasons & LANPROBE_CONFIRM_KNOWN)
+        return claimedElsewhere(check);
+    return check.dwClaimants > 1;
+}
+
+LANPROBE_ENDPOINT soleAddress(const LANPROBE_ACTIVATION_CHECK& check)
+{
+    return (check.dwReasons & LANPROBE_CONFIRM_KNOWN) ? check.known : claimantsOf(check).first();
+}
+
+QString claimsOf(const LANPROBE_ACTIVATION_CHECK& check)
+{
+    if (check.dwReasons & LANPROBE_CONFIRM_KNOWN)
+        return QStringLiteral("known ") + endpointText(check.known);
+    QStringList addresses;
+    for (const LANPROBE_ENDPOINT& endpoint : claimantsOf(check))
+        addresses << endpointText(endpoint);
+    addresses.sort();
+    return QStringLiteral("claimed by %1 (%2)").arg(addresses.join(QLatin1Char(' '))).arg(check.dwClaimants);
+}
+
+QString addressConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check)
+{
+    QStringList lines;
+    lines << tr("This client has never activated or changed this terminal, so it cannot tell which address is the "
+                "terminal.");
+    lines << severalText(check, claimantsOf(check));
+    lines << tr("Choose below the address this action goes to; it goes to no other.");
+    return strSerial + QStringLiteral(": ") + lines.join(QLatin1Char(' '));
 }
 
 QString moveConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check)

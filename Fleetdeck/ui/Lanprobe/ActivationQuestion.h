@@ -32,6 +32,21 @@ QString moveConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& c
 // A known terminal (LANPROBE_CONFIRM_KNOWN) that some address other than
 // the one where this client knows it claims.
 bool claimedElsewhere(const LANPROBE_ACTIVATION_CHECK& check);
+// An action on the serial must ask which address it goes to: a known
+// terminal claimed elsewhere, or any other serial that more than one
+// address claims.
+bool severalClaim(const LANPROBE_ACTIVATION_CHECK& check);
+// Where an action goes when it need not ask: a known terminal's target,
+// else the one address that claims the serial.
+LANPROBE_ENDPOINT soleAddress(const LANPROBE_ACTIVATION_CHECK& check);
+// What an action's target rests on: a known terminal's target (only this
+// client's acts and picks move it), else every address that claims the
+// serial. Equal texts: the target still stands.
+QString claimsOf(const LANPROBE_ACTIVATION_CHECK& check);
+// The question before an action on a serial that several addresses claim
+// and this client never activated or changed: who claims it; the operator
+// then picks where the action goes (claimantNotes).
+QString addressConcern(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check);
 // What one address that claims the serial says and what speaks against it;
 // for a first password (bFirstPassword) also whether it can take one.
 QString claimantNotes(const LANPROBE_ENDPOINT& endpoint, const LANPROBE_ACTIVATION_CHECK& check,

@@ -25,7 +25,9 @@ CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent, Purpose purpose)
     : Loomkit::CWarningDlg(pParent, true, Loomkit::CWarningDlg::getPixmap(Loomkit::CWarningDlg::PixmapWarning)),
       m_purpose(purpose)
 {
-    SetTitle(purpose == Purpose::Move ? tr("Confirm move") : tr("Confirm activation"));
+    SetTitle(purpose == Purpose::Move          ? tr("Confirm move")
+                 : purpose == Purpose::Address ? tr("Confirm address")
+                                               : tr("Confirm activation"));
     auto* pChoices = new QWidget(this);
     pChoices->setObjectName(QStringLiteral("m_pClaimantChoices"));
     m_pChoiceLayout = new QVBoxLayout(pChoices);
@@ -40,8 +42,11 @@ CConfirmActivationDlg::CConfirmActivationDlg(QWidget* pParent, Purpose purpose)
 void CConfirmActivationDlg::addSerial(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check)
 {
     m_listSerials << strSerial;
-    const bool bMove = m_purpose == Purpose::Move;
-    m_listConcerns << (bMove ? moveConcern(strSerial, check) : activationConcern(strSerial, check));
+    // Both choose where commands go: a known terminal's question says where this client knows it.
+    const bool bMove = m_purpose != Purpose::Activation;
+    m_listConcerns << (!bMove                                           ? activationConcern(strSerial, check)
+                           : (check.dwReasons & LANPROBE_CONFIRM_KNOWN) ? moveConcern(strSerial, check)
+                                                                        : addressConcern(strSerial, check));
     SChoice choice;
     choice.strSerial = strSerial;
     auto* pLabel = new QLabel(bMove ? tr("Send the commands of %1 to:").arg(strSerial)

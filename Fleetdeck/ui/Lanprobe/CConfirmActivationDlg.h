@@ -11,7 +11,9 @@
 //
 // The same choice serves a known terminal claimed at another address than
 // where this client knows it (Purpose::Move): the operator picks where it
-// moved, any address that claims it; nothing is picked when it opens.
+// moved, any address that claims it; and any other serial that several
+// addresses claim (Purpose::Address): the operator picks where the action
+// goes. Nothing is picked when it opens.
 #pragma once
 
 #include <Lanprobe/Lanprobe.h>
@@ -34,12 +36,15 @@ public:
     enum class Purpose
     {
         Activation, // where a first password goes
-        Move        // where a known terminal's commands go
+        Move,       // where a known terminal's commands go
+        Address     // where an action on a serial that several addresses claim goes
     };
 
     explicit CConfirmActivationDlg(QWidget* pParent, Purpose purpose = Purpose::Activation);
 
-    // A serial the library asked about, with the library's check.
+    // A serial the library asked about, with the library's check. Where
+    // commands go (Move, Address), a known terminal's question says where
+    // this client knows it, any other serial's who claims it.
     void addSerial(const QString& strSerial, const LANPROBE_ACTIVATION_CHECK& check);
     bool isEmpty() const { return m_listSerials.isEmpty(); }
     // Once every serial is added: the question's text (ending with

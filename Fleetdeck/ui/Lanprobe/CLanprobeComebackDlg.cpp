@@ -51,12 +51,16 @@ Datacourt::CVLMValidatePasswordLineEdit* passwordField(const char* szName, QWidg
 
 } // namespace
 
-CLanprobeComebackDlg::CLanprobeComebackDlg(QWidget* pParent, const LanprobeDeviceRecord& record)
-    : Loomkit::CBaseDialogWithBottom(pParent), m_record(record)
+CLanprobeComebackDlg::CLanprobeComebackDlg(QWidget* pParent, const LanprobeDeviceRecord& record,
+                                           const SActionAt& target)
+    : Loomkit::CBaseDialogWithBottom(pParent), m_record(record), m_target(target)
 {
     buildForm();
-    // The tip wraps to more lines than 325 px leave room for in some fonts and languages.
-    setFixedSize(378, std::max(325, heightForWidth(378)));
+    // The tip wraps to more lines than 325 px leave room for in some fonts
+    // and languages; the terminal's name (a serial of up to 47 characters)
+    // is never cut: the dialog is as wide as it needs.
+    const int nWidth = std::max(378, sizeHint().width());
+    setFixedSize(nWidth, std::max(325, heightForWidth(nWidth)));
     ReConnect(GetConfirmBtn(), SIGNAL(clicked()), this, SLOT(OnComebackinfo()));
     connect(m_pBtnExport, &QPushButton::clicked, this, &CLanprobeComebackDlg::OnExportFile);
     connect(m_pBtnImport, &QPushButton::clicked, this, &CLanprobeComebackDlg::OnImportFile);
@@ -94,19 +98,41 @@ void CLanprobeComebackDlg::buildForm()
     pTip->setEnabled(false);
     pTip->setWordWrap(true);
 
-    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export File")), pForm), 0,
+    // The terminal the reset acts on, as the operator chose it: its serial
+    // and where it is reached.
+    auto* pTerminal = new QLabel(
+        comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "%1 at %2"))
+            .arg(recordText(m_record.serialNo),
+                 QString::fromLatin1(m_target.at.szIPv4,
+                                     static_cast<int>(qstrnlen(m_target.at.szIPv4, sizeof(m_target.at.szIPv4))))),
+        pForm);
+    pTerminal->setObjectName(QStringLiteral("m_pLabelTerminal"));
+    pTerminal->setTextFormat(Qt::PlainText);
+
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Terminal")), pForm), 0, 0);
+    pGrid->addWidget(pTerminal, 0, 1);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Export File")), pForm), 1,
                      0);
-    pGrid->addWidget(m_pBtnExport, 0, 1);
-    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import File")), pForm), 1,
+    pGrid->addWidget(m_pBtnExport, 1, 1);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Import File")), pForm), 2,
                      0);
-    pGrid->addWidget(m_pBtnImport, 1, 1);
-    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Password")), pForm), 2, 0);
-    pGrid->addWidget(m_pPasswordLEdit, 2, 1);
-    pGrid->addWidget(m_pMeter, 3, 1);
-    pGrid->addWidget(pTip, 4, 1);
-    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Verification")), pForm), 5,
+    pGrid->addWidget(m_pBtnImport, 2, 1);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Password")), pForm), 3, 0);
+    pGrid->addWidget(m_pPasswordLEdit, 3, 1);
+    pGrid->addWidget(m_pMeter, 4, 1);
+    pGrid->addWidget(pTip, 5, 1);
+    pGrid->addWidget(comebackLabel(comebackText(QT_TRANSLATE_NOOP("UiLanprobeComebackDlg", "Verification")), pForm), 6,
                      0);
-    pGrid->addWidget(m_pPasswordVerLEdit, 5, 1);
+    pGrid->addWidget(m_pPasswordVerLEdit, 6, 1);
+}
+
+bool CLanprobeComebackDlg::targetStands()
+{
+    if (!m_target.fnStands || m_target.fnStands())
+        return true;
+    qCWarning(lcComeback) << "the target of" << recordBytes(m_record.serialNo) << "moved: nothing sent";
+    reject();
+    return false;
 }
 
 void CLanprobeComebackDlg::toast(const QString& strText)
@@ -121,11 +147,13 @@ void CLanprobeComebackDlg::OnTextChanged(const QString& strText)
 
 void CLanprobeComebackDlg::OnExportFile()
 {
+    if (!targetStands())
+        return;
     LANPROBE_RESET_REQUEST request;
     std::memset(&request, 0, sizeof(request));
     const QByteArray baSerial = recordBytes(m_record.serialNo);
-    const int nResult = ILanprobeApi::current()->getDeviceConfig(baSerial.constData(), LANPROBE_CONFIG_RESET_REQUEST,
-                                                                 nullptr, 0, &request, sizeof(request));
+    const int nResult = ILanprobeApi::current()->getDeviceConfigAt(
+        baSerial.constData(), &m_target.at, LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request, sizeof(request));
     if (nResult == 0 || request.dwLength > kMaxRequest) {
         qCWarning(lcComeback) << "reading the reset request of" << baSerial
                               << "failed:" << (nResult == 0 ? "refused" : "length over 256") << request.dwLength;
@@ -178,9 +206,12 @@ void CLanprobeComebackDlg::OnComebackinfo()
     int nResult = 0;
     if (baPath.size() > kMaxPath)
         qCWarning(lcComeback) << "the reset file's path does not fit 259 bytes:" << baPath.size();
-    else {
+    else if (!targetStands()) {
+        return;
+    } else {
         setRecordText(info.szFilePath, baPath);
-        nResult = ILanprobeApi::current()->resetPasswd(recordBytes(m_record.serialNo).constData(), &info);
+        nResult =
+            ILanprobeApi::current()->resetPasswdAt(recordBytes(m_record.serialNo).constData(), &m_target.at, &info);
         if (nResult != 1)
             qCWarning(lcComeback) << "the password reset of" << recordBytes(m_record.serialNo)
                                   << "failed:" << ILanprobeApi::current()->lastError();

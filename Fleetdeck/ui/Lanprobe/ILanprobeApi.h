@@ -20,17 +20,22 @@ public:
     virtual int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                         const LANPROBE_ENDPOINT* pConfirmed) = 0;
     virtual int confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo) = 0;
-    // The change for this serial alone, where its commands go, of the fields
-    // pParam->dwFields names; szMac is the MAC the caller shows for it
-    // (refused, nothing sent, when that serial's terminal did not say it).
-    virtual int modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
-                                       const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
-                                       uint32_t nResultSize) = 0;
-    // The serial's record as the address its commands go to now said it.
-    virtual int getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo) = 0;
-    virtual int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
-                                uint32_t nOutSize) = 0;
-    virtual int resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo) = 0;
+    // The calls below act on the serial only at pAt, the address its action
+    // decided (the operator's pick, or the one address that claims it):
+    // nothing is sent when the serial is not reached there now.
+    // The change for this serial alone, of the fields pParam->dwFields
+    // names; szMac is the MAC the caller shows for it (refused, nothing sent,
+    // when the terminal at pAt did not say it).
+    virtual int modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const char* szMac,
+                                 const char* szPassword, const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                                 uint32_t nResultSize) = 0;
+    // The serial's record as pAt said it.
+    virtual int getDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
+                                  LANPROBE_DEVICE_INFO* pInfo) = 0;
+    virtual int getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void* pIn,
+                                  uint32_t nInSize, void* pOut, uint32_t nOutSize) = 0;
+    virtual int resetPasswdAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
+                              const LANPROBE_RESET_INFO* pInfo) = 0;
     virtual uint32_t lastError() = 0;
 
     // The library itself unless a test installed another (not owned; null

@@ -33,24 +33,24 @@ public:
     {
         return Lanprobe_ConfirmMove(szSerialNo, pTo);
     }
-    int modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
-                               const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
-                               uint32_t nResultSize) override
+    int modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const char* szMac,
+                         const char* szPassword, const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                         uint32_t nResultSize) override
     {
-        return Lanprobe_ModifyDeviceNetParamOfSerial(szSerialNo, szMac, szPassword, pParam, pResult, nResultSize);
+        return Lanprobe_ModifyDeviceNetParamAt(szSerialNo, pAt, szMac, szPassword, pParam, pResult, nResultSize);
     }
-    int getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo) override
+    int getDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, LANPROBE_DEVICE_INFO* pInfo) override
     {
-        return Lanprobe_GetDeviceRecord(szSerialNo, pInfo);
+        return Lanprobe_GetDeviceRecordAt(szSerialNo, pAt, pInfo);
     }
-    int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
-                        uint32_t nOutSize) override
+    int getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void* pIn,
+                          uint32_t nInSize, void* pOut, uint32_t nOutSize) override
     {
-        return Lanprobe_GetDeviceConfig(szSerialNo, nType, pIn, nInSize, pOut, nOutSize);
+        return Lanprobe_GetDeviceConfigAt(szSerialNo, pAt, nType, pIn, nInSize, pOut, nOutSize);
     }
-    int resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo) override
+    int resetPasswdAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const LANPROBE_RESET_INFO* pInfo) override
     {
-        return Lanprobe_ResetPasswd(szSerialNo, pInfo);
+        return Lanprobe_ResetPasswdAt(szSerialNo, pAt, pInfo);
     }
     uint32_t lastError() override { return Lanprobe_GetLastError(); }
 };

@@ -1,5 +1,6 @@
 #include "LanprobeFrame.h"
 
+#include "ActivationQuestion.h"
 #include "CLanprobeEvent.h"
 #include "ILanprobeApi.h"
 
@@ -7,6 +8,7 @@
 #include <Loomkit/CSecondaryButton.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/LoomkitNet.h>
+#include <Loomkit/LoomkitText.h>
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -331,6 +333,7 @@ void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
         if (record.inactive != 0 && m_pDeviceModel->item(nShown, ColumnIp)->data(RoleActive).toBool())
             updateDevice(record);
         fillDeviceMark(m_pDeviceModel->item(rowOfSerial(strSerial), ColumnIp), strSerial);
+        watchTarget(strSerial);
         return;
     }
     // Not taken silently: the row keeps the mark and an operation on it asks first.
@@ -354,6 +357,8 @@ void LanprobeFrame::applyRecord(const LanprobeDeviceRecord& record, int nKind)
         noteClaim(strSerial, record);
         fillDeviceMark(m_pDeviceModel->item(nRow, ColumnIp), strSerial);
     }
+    // An action's target moves with what is heard of its serial.
+    watchTarget(strSerial);
 }
 
 bool LanprobeFrame::isListedRecord(const LanprobeDeviceRecord& record) const
@@ -480,6 +485,8 @@ void LanprobeFrame::fillDeviceMark(QStandardItem* pItem, const QString& strSeria
     else if (bMoved)
         strTip = tr("This terminal answered from another address than before: another device may be "
                     "answering in its place.");
+    if (bMoved)
+        strTip += QLatin1Char(' ') + actionsText(strSerial);
     if (bClaimedInactive)
         strTip += QLatin1Char(' ') +
             tr("An address that claims it says it is not activated: Activate asks which address gets the first "
@@ -491,6 +498,23 @@ void LanprobeFrame::fillDeviceMark(QStandardItem* pItem, const QString& strSeria
                       .arg(strNamed, pItem->text()))
                      .trimmed();
     pItem->setToolTip(strTip);
+}
+
+QString LanprobeFrame::actionsText(const QString& strSerial) const
+{
+    LANPROBE_ACTIVATION_CHECK check{};
+    if (ILanprobeApi::current()->checkActivation(Loomkit::ConvertFromUnicode(strSerial).constData(), &check) != 1)
+        return QString();
+    QStringList addresses;
+    for (const LANPROBE_ENDPOINT& endpoint : claimantsOf(check))
+        addresses << endpointText(endpoint);
+    if (!severalClaim(check))
+        return tr("Its actions go to %1.").arg(endpointText(soleAddress(check)));
+    if (check.dwReasons & LANPROBE_CONFIRM_KNOWN)
+        return tr("Its actions go to %1 unless you pick another address when an action asks; these claim it: %2.")
+            .arg(endpointText(check.known), addresses.join(QStringLiteral(", ")));
+    return tr("Each action on this row first asks which of these addresses it goes to: %1.")
+        .arg(addresses.join(QStringLiteral(", ")));
 }
 
 void LanprobeFrame::updateDevice(const LanprobeDeviceRecord& record)

@@ -1,4 +1,5 @@
 #pragma once
+#include "ActionTarget.h"
 #include "LanprobeDeviceRecord.h"
 
 #include <Datacourt/TerminalRecords.h>
@@ -65,15 +66,20 @@ namespace Fleetdeck {
 // claimant says is not activated offers Activate whatever state it shows.
 //
 // A row is one serial: every action on it names that serial to the library
-// and reads no other row's record; Modify Parameter, Reset Key and the
-// registration logins take the library's record of the serial (where its
-// commands go now), not the row's. An action keeps serials, never rows or
-// records, across its questions (discovery changes the list meanwhile) and
-// finds each again after every question; one that left gets nothing.
+// and reads no other row's record. Each action acts on a serial at one
+// target (targetOf): the one address that claims it, or, when several do,
+// the address the operator picks before the action's first form; every
+// exchange, record and login of the action goes there alone, and nothing
+// goes once the target moved (another claim, a move, the row leaving)
+// while a question, dialog or form was open. An action keeps serials,
+// never rows or records, across its questions (discovery changes the list
+// meanwhile) and finds each again after every question; one that left
+// gets nothing. A registration adds a terminal to the device page only
+// once it took the settings.
 //
 // Signals: signalBeExpand(expanded) whenever the panel expands (250 px) or
 // collapses (52 px); signalCmsRegisterAddDevice(address) asks the page to
-// add a terminal; signalActiveDeviceFinish once per activated or refused
+// add a terminal that took this client's registration settings; signalActiveDeviceFinish once per activated or refused
 // terminal (iID: its index in the activation's work list, -1 on failure).
 class LanprobeFrame : public QFrame
 {
@@ -131,6 +137,9 @@ public:
     void fillDeviceRow(int nRow, const LanprobeDeviceRecord& record);
     // The moved mark of a row's first item: icon, tool tip and roles.
     void fillDeviceMark(QStandardItem* pItem, const QString& strSerial);
+    // Where a marked row's actions go, as its tool tip says it: the one
+    // address that claims its serial, or the question each action asks.
+    QString actionsText(const QString& strSerial) const;
     void fillDeviceItems(const QList<QStandardItem*>& items, const LanprobeDeviceRecord& record);
     // The "Regist State" text kept for a serial (shown while the terminal is listed).
     void setRegisterState(const QString& strSerial, const QString& strState);
@@ -197,6 +206,18 @@ private:
         unsigned short wPort = 0;
     };
 
+    // Where an action acts on one serial: the address and port every
+    // exchange goes to (its login goes to that address), and what the choice
+    // rested on.
+    struct ActionTarget
+    {
+        LANPROBE_ENDPOINT at{};
+        QString strClaims;            // what the choice rested on (claimsOf)
+        bool bMoved = false;          // it stood no more at some moment since (watchTarget): for good
+        bool bConfirmedFirst = false; // the operator confirmed it for a first password ("Confirm activation")
+        bool bFirstPassword = false;  // that first password went there
+    };
+
     void buildForm();
     void applyExpanded(bool bExpanded);
     void showCounter();
@@ -214,16 +235,41 @@ private:
     // Keeps what the record says of the serial's activation (m_setClaimedInactive).
     void noteClaim(const QString& strSerial, const LanprobeDeviceRecord& record);
     int rowOfSerial(const QString& strSerial) const;
-    // True when none of the serials is marked moved, or the operator goes on anyway.
-    bool confirmMoved(const QStringList& serials);
+    // Decides where the running action acts on each serial that has no
+    // target yet, before its first form: the one address that claims it (a
+    // known terminal: where its commands go), or, when several claim it, the
+    // address the operator picks in "Confirm move" (a known terminal, whose
+    // commands the pick moves: Lanprobe_ConfirmMove) or "Confirm address".
+    // A marked row also gets its plain question. False when the operator
+    // declined or a pick was not made (nothing is sent).
+    bool chooseTargets(const QStringList& serials);
+    // The serial's target: at, resting on what the check says now.
+    void setTarget(const QString& strSerial, const LANPROBE_ENDPOINT& at, const QString& strClaims);
+    // The one decision of where the running action acts on the serial (every
+    // exchange, record, login and first password of it): the target chosen
+    // for it, while it stands. False with the sentence that tells the
+    // operator why nothing is sent: the serial's row left, or where it is
+    // reached changed since the choice (another address claimed it, it
+    // moved), so that nothing goes where the operator did not confirm.
+    bool targetOf(const QString& strSerial, LANPROBE_ENDPOINT& at, QString& strWhy);
+    // Whether the target still stands on what the library says of its
+    // serial now: the claims it rested on, or this client's own act or
+    // pick made the serial a known terminal there.
+    static bool stands(const ActionTarget& target, const LANPROBE_ACTIVATION_CHECK& now);
+    // Every record and removal of a serial that has a target is checked at
+    // once: a target that stood no more at any moment stays moved, even
+    // when the claims come back as they were.
+    void watchTarget(const QString& strSerial);
+    // targetOf for a dialog, run right before it sends: the operator is told when it fails.
+    SActionAt actionAt(const QString& strSerial, const LANPROBE_ENDPOINT& at);
+    QString movedText(const QString& strSerial) const;
     // Shows on the serial's row the record of the address the operator just picked.
-    void showPickedRecord(const QString& strSerial);
+    void showPickedRecord(const QString& strSerial, const LANPROBE_ENDPOINT& at);
     // Asks the operator before a first password goes to a serial the library
     // does not take on trust, naming what changed; true when none needs it or
-    // the operator goes on. confirmed gets, per such serial, the address the
-    // operator chose (CConfirmActivationDlg), unchosen those left without one.
-    bool confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed,
-                           QStringList& unchosen);
+    // the operator goes on. The address chosen per such serial is its target;
+    // unchosen gets those left without one.
+    bool confirmActivation(const QStringList& serials, QStringList& unchosen);
     QStringList selectedSerials() const;
     int recordOfSerial(const QString& strSerial) const;
     QList<int> selectedSourceRows() const;
@@ -242,15 +288,14 @@ private:
     bool stillListed(const QString& strSerial);
     QString leftText(const QString& strSerial) const;
     void endAction();
-    // The serial's record as the address its commands go to now said it: 0,
-    // or the library's error (logged) when there is none.
-    uint32_t takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record);
+    // The serial's record as its target said it (targetOf): 0, or the
+    // library's error (logged) when there is none; strWhy says why when the
+    // target no longer stands.
+    uint32_t takeDeviceRecord(const QString& strSerial, LANPROBE_ENDPOINT& at, LanprobeDeviceRecord& record,
+                              QString& strWhy);
     void activateDevices();
-    // Where an activated entry's confirmed password went, with the login port that address said.
-    LoginEndpoint activatedAt(const ActivateEntry& entry);
     // Activate's entries, built after its questions from the serials taken before them.
-    void takeActivateEntries(const QStringList& serials, const QString& strPassword,
-                             const QMap<QString, LANPROBE_ENDPOINT>& confirmed, const QStringList& unchosen);
+    void takeActivateEntries(const QStringList& serials, const QString& strPassword, const QStringList& unchosen);
 
     // One selected terminal of a registration walk, taken on the GUI thread.
     struct RegisterTarget
@@ -258,18 +303,22 @@ private:
         QString strSerial;
         bool bActive = false;
         Datacourt::LoginParam login;
+        bool bRegistered = false; // it took this client's settings (set by the walk)
     };
     // The serials still listed, in the order given, each at the address its
     // commands go to now; a serial that left, or that the library has no
     // record of, is left out with a line (strFailed: %1 the serial, %2 the reason).
     QList<RegisterTarget> takeRegisterTargets(const QStringList& serials, const QString& strFailed);
-    // The one place that chooses where a serial's login goes: where its
-    // commands go now (the library's record of it) or, right after a confirmed
-    // activation, where the first password went. 0, or the library's error.
-    uint32_t loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint);
+    // Where a serial's login goes: its target's address (targetOf) at the
+    // login port that address said. False with the line that says why not
+    // (strFailed: %1 the serial, %2 the reason).
+    bool loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint, const QString& strFailed, QString& strWhy);
     // CMS Register on these serials (taken before any question is asked).
     void registerSerials(const QStringList& asked);
     void registerSelectedDevices();
+    // After a registration walk: asks the page to add each activated terminal
+    // that took the settings, by the address it took them at.
+    void addRegisteredDevices();
     void readSelectedRegisterStates();
     void runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce);
     bool registerDevice(Datacourt::LoginParam login, const QString& serial);
@@ -310,10 +359,10 @@ private:
     QList<ActivateEntry> m_listActivateEntries;
     // Persistent: discovery events may add and remove rows while the job runs.
     QList<QPersistentModelIndex> m_listActivateRows;
-    // Serial to the address that took its confirmed first password (with the
-    // login port that address said), from the last activation until its
-    // registration run: the run logs in there.
-    QMap<QString, LoginEndpoint> m_mapActivatedAt;
+    // Where the running action acts on each serial (chooseTargets, targetOf),
+    // from its first question to its end: an activation's go on to the
+    // registration that follows it.
+    QMap<QString, ActionTarget> m_mapTargets;
     QTimer* m_pRefreshTimer = nullptr;
     // Records from the library's thread not yet applied (see Threads above).
     std::mutex m_mutexWaiting;

@@ -28,6 +28,7 @@ namespace Fleetdeck {
 
 void LanprobeFrame::endAction()
 {
+    m_mapTargets.clear();
     m_pRefreshTimer->start(kRefreshMs);
     m_DeviceTableView->clearSelection();
 }
@@ -40,80 +41,7 @@ QStringList LanprobeFrame::selectedSerials() const
     return serials;
 }
 
-bool LanprobeFrame::confirmMoved(const QStringList& serials)
-{
-    // A serial this client just activated at the address the operator picked
-    // is asked about no more: its commands go there (the library made it so).
-    QStringList moved;
-    for (const QString& strSerial : serials)
-        if (m_setMoved.contains(strSerial) && !m_mapActivatedAt.contains(strSerial))
-            moved.append(strSerial);
-    if (moved.isEmpty())
-        return true;
-    const QString strQuestion =
-        tr("%1 answered from another address than before: another device may be answering in its place. "
-           "Continue?")
-            .arg(moved.join(QStringLiteral(", ")));
-    // A known terminal claimed elsewhere: the operator picks where it moved,
-    // or its commands stay where this client knows it.
-    ILanprobeApi* pApi = ILanprobeApi::current();
-    CConfirmActivationDlg dialog(this, CConfirmActivationDlg::Purpose::Move);
-    for (const QString& strSerial : moved) {
-        const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
-        LANPROBE_ACTIVATION_CHECK check{};
-        if (pApi->checkActivation(baSerial.constData(), &check) != 1 || !claimedElsewhere(check))
-            continue;
-        dialog.addSerial(strSerial, check);
-    }
-    if (dialog.isEmpty())
-        return Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), strQuestion, this) == 1;
-    dialog.finish(strQuestion);
-    if (dialog.exec() != 1)
-        return false;
-    const QMap<QString, LANPROBE_ENDPOINT> chosen = dialog.chosen();
-    // Every pick goes to the library, the address the commands go to now
-    // included: the library alone decides where they go.
-    for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
-        const QByteArray baSerial = Loomkit::ConvertFromUnicode(it.key());
-        // Gone while the operator chose: no pick moves its commands; the
-        // action tells the operator it left.
-        if (rowOfSerial(it.key()) < 0) {
-            KEEL_LOG_WARN("%s left the list while its move was asked: no pick made", baSerial.constData());
-            continue;
-        }
-        if (pApi->confirmMove(baSerial.constData(), &*it) != 1) {
-            const uint32_t nError = pApi->lastError();
-            KEEL_LOG_WARN("The pick of %s for %s was not made: error %u", qPrintable(endpointText(*it)),
-                          baSerial.constData(), nError);
-            Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-                tr("%1: the pick of %2 was not made: its commands go where they went before. %3")
-                    .arg(it.key(), endpointText(*it),
-                         Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleLanprobe,
-                                                                                  static_cast<int>(nError))),
-                this, false, false, false, false);
-            return false;
-        }
-        showPickedRecord(it.key());
-    }
-    return true;
-}
-
-void LanprobeFrame::showPickedRecord(const QString& strSerial)
-{
-    // The operator's pick decides what the row shows, also for a row that
-    // stands still while several addresses claim its serial: the library's
-    // own report of the pick may come marked moved and would be kept out.
-    LanprobeDeviceRecord record;
-    if (takeDeviceRecord(strSerial, record) != 0)
-        return;
-    updateDevice(record);
-    const int nRow = rowOfSerial(strSerial);
-    if (nRow >= 0)
-        fillDeviceMark(m_pDeviceModel->item(nRow, ColumnIp), strSerial);
-}
-
-bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, LANPROBE_ENDPOINT>& confirmed,
-                                      QStringList& unchosen)
+bool LanprobeFrame::confirmActivation(const QStringList& serials, QStringList& unchosen)
 {
     ILanprobeApi* pApi = ILanprobeApi::current();
     CConfirmActivationDlg dialog(this);
@@ -123,6 +51,8 @@ bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, 
         if (pApi->checkActivation(baSerial.constData(), &check) != 1 || check.dwReasons == 0)
             continue;
         dialog.addSerial(strSerial, check);
+        // What the choice rests on, watched from before the question (targetOf).
+        setTarget(strSerial, LANPROBE_ENDPOINT{}, claimsOf(check));
         unchosen << strSerial;
     }
     if (dialog.isEmpty())
@@ -130,15 +60,21 @@ bool LanprobeFrame::confirmActivation(const QStringList& serials, QMap<QString, 
     dialog.finish();
     if (dialog.exec() != 1)
         return false;
-    confirmed = dialog.chosen();
-    for (auto it = confirmed.constBegin(); it != confirmed.constEnd(); ++it)
+    const QMap<QString, LANPROBE_ENDPOINT> confirmed = dialog.chosen();
+    for (auto it = confirmed.constBegin(); it != confirmed.constEnd(); ++it) {
+        m_mapTargets[it.key()].at = *it;
+        m_mapTargets[it.key()].bConfirmedFirst = true;
         unchosen.removeAll(it.key());
+    }
+    for (const QString& strSerial : qAsConst(unchosen))
+        m_mapTargets.remove(strSerial);
     return true;
 }
 
 void LanprobeFrame::onActiveLanprobeBtnClicked()
 {
     m_pRefreshTimer->stop();
+    m_mapTargets.clear();
     // Serials, not rows: the questions below let discovery add, remove and re-sort rows.
     const QStringList serials = selectedSerials();
     if (serials.isEmpty())
@@ -151,17 +87,14 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
         if (nRow >= 0 && offersActivation(m_pDeviceModel->index(nRow, ColumnIp)))
             inactive.append(strSerial);
     }
-    QMap<QString, LANPROBE_ENDPOINT> confirmed;
     QStringList unchosen; // asked about, but no address chosen: not activated
-    if (!confirmActivation(inactive, confirmed, unchosen))
+    if (!confirmActivation(inactive, unchosen))
         return;
-    QStringList unconfirmed = serials;
-    unconfirmed.erase(std::remove_if(unconfirmed.begin(), unconfirmed.end(),
-                                     [&](const QString& strSerial) {
-                                         return confirmed.contains(strSerial) || unchosen.contains(strSerial);
-                                     }),
-                      unconfirmed.end());
-    if (!confirmMoved(unconfirmed))
+    QStringList rest;
+    for (const QString& strSerial : serials)
+        if (!unchosen.contains(strSerial))
+            rest << strSerial;
+    if (!chooseTargets(rest))
         return;
     // No password is asked for serials that all left while they were asked about.
     if (std::none_of(serials.begin(), serials.end(), [&](const QString& s) { return rowOfSerial(s) >= 0; })) {
@@ -176,7 +109,7 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    takeActivateEntries(serials, strPassword, confirmed, unchosen);
+    takeActivateEntries(serials, strPassword, unchosen);
     Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::activateDevices,
                                            QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
                                            tr("Processing..."));
@@ -187,33 +120,38 @@ void LanprobeFrame::onActiveLanprobeBtnClicked()
     QCoreApplication::sendPostedEvents(this);
     if (m_bActivated && Loomkit::CWarningDlg::CheckMessageInfo(tr("Information"), registerQuestion(), this) == 1) {
         registerSerials(serials);
-        m_mapActivatedAt.clear();
         return;
     }
-    m_mapActivatedAt.clear();
     endAction();
 }
 
 void LanprobeFrame::takeActivateEntries(const QStringList& serials, const QString& strPassword,
-                                        const QMap<QString, LANPROBE_ENDPOINT>& confirmed, const QStringList& unchosen)
+                                        const QStringList& unchosen)
 {
     m_listActivateEntries.clear();
     m_listActivateRows.clear();
-    m_mapActivatedAt.clear();
     for (int i = serials.size() - 1; i >= 0; --i) {
         const QString& strSerial = serials[i];
-        if (!stillListed(strSerial) || unchosen.contains(strSerial))
+        if (unchosen.contains(strSerial))
             continue;
+        // Where the first password goes; a serial whose target moved while
+        // the questions were open gets none, and the operator is told.
+        LANPROBE_ENDPOINT at;
+        QString strWhy;
+        if (!targetOf(strSerial, at, strWhy)) {
+            Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strWhy, this, false, false, false, false);
+            continue;
+        }
         const QModelIndex source = m_pDeviceModel->index(rowOfSerial(strSerial), ColumnIp);
         if (!offersActivation(source))
             continue;
         ActivateEntry entry{strPassword, strSerial, source.data().toString()};
-        const auto itConfirmed = confirmed.constFind(strSerial);
-        if (itConfirmed != confirmed.constEnd()) {
-            // The results name where the password went, not the row's address.
+        if (m_mapTargets.value(strSerial).bConfirmedFirst) {
+            // The library takes it only where the operator confirmed; the
+            // results name where the password went, not the row's address.
             entry.bConfirmed = true;
-            entry.confirmed = *itConfirmed;
-            entry.strAddress = endpointIpText(entry.confirmed);
+            entry.confirmed = at;
+            entry.strAddress = endpointIpText(at);
         }
         m_listActivateEntries.append(entry);
         // Persistent: it follows its row through the job, and dies with it.
@@ -224,11 +162,12 @@ void LanprobeFrame::takeActivateEntries(const QStringList& serials, const QStrin
 QString LanprobeFrame::registerQuestion() const
 {
     QString strQuestion = tr("The Device is actived, Do you want to regist?");
-    if (m_mapActivatedAt.isEmpty())
-        return strQuestion;
     QStringList places;
-    for (auto it = m_mapActivatedAt.constBegin(); it != m_mapActivatedAt.constEnd(); ++it)
-        places << tr("%1 at %2").arg(it.key(), QString::fromStdString(it.value().strIp));
+    for (auto it = m_mapTargets.constBegin(); it != m_mapTargets.constEnd(); ++it)
+        if (it->bFirstPassword)
+            places << tr("%1 at %2").arg(it.key(), endpointIpText(it->at));
+    if (places.isEmpty())
+        return strQuestion;
     return strQuestion + QLatin1Char('\n') +
         tr("Registration goes where the first password went: %1.").arg(places.join(QStringLiteral(", ")));
 }
@@ -272,8 +211,12 @@ void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, con
     if (iID < 0 || iID >= m_listActivateRows.size())
         return;
     const ActivateEntry& entry = m_listActivateEntries[iID];
-    if (entry.bConfirmed)
-        m_mapActivatedAt.insert(entry.strSerial, activatedAt(entry));
+    // This client's own act made the serial a known terminal where the
+    // password went: the registration that follows goes there without
+    // asking again, while its target stands (stands).
+    const auto itTarget = m_mapTargets.find(entry.strSerial);
+    if (itTarget != m_mapTargets.end())
+        itTarget->bFirstPassword = entry.bConfirmed;
     // This client's activation answers every "not activated" heard so far.
     m_setClaimedInactive.remove(entry.strSerial);
     // A row that discovery removed meanwhile is left alone.
@@ -283,21 +226,6 @@ void LanprobeFrame::onSignalActiveDeviceFinish(const QString& strDeviceName, con
     m_pDeviceModel->item(row.row(), ColumnActive)->setText(tr("Active"));
     m_pDeviceModel->item(row.row(), ColumnIp)->setData(true, RoleActive);
     fillDeviceMark(m_pDeviceModel->item(row.row(), ColumnIp), entry.strSerial);
-}
-
-LanprobeFrame::LoginEndpoint LanprobeFrame::activatedAt(const ActivateEntry& entry)
-{
-    // Where the password went, at the login port that address says now (the
-    // serial's target since the activation). Kept now: once another address
-    // speaks, the library may hold only what this client wrote of the
-    // terminal, without a port.
-    LoginEndpoint confirmed{Loomkit::ConvertFromUnicode(entry.strAddress).toStdString(), 0};
-    LoginEndpoint now;
-    if (loginEndpointOf(entry.strSerial, now) == 0 && now.strIp == confirmed.strIp)
-        return now;
-    KEEL_LOG_WARN("No login port said by %s for %s after its activation", confirmed.strIp.c_str(),
-                  Loomkit::ConvertFromUnicode(entry.strSerial).constData());
-    return confirmed;
 }
 
 QString LanprobeFrame::leftText(const QString& strSerial) const
@@ -318,6 +246,7 @@ bool LanprobeFrame::stillListed(const QString& strSerial)
 bool LanprobeFrame::startActionOnCurrent(QString& strSerial)
 {
     m_pRefreshTimer->stop();
+    m_mapTargets.clear();
     const int nRow = currentSourceRow();
     if (nRow < 0)
         return false;
@@ -326,30 +255,11 @@ bool LanprobeFrame::startActionOnCurrent(QString& strSerial)
     strSerial = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleSerial).toString();
     if (recordOfSerial(strSerial) < 0)
         return false;
-    if (!confirmMoved({strSerial}) || !stillListed(strSerial)) {
+    if (!chooseTargets({strSerial}) || !stillListed(strSerial)) {
         endAction();
         return false;
     }
     return true;
-}
-
-uint32_t LanprobeFrame::takeDeviceRecord(const QString& strSerial, LanprobeDeviceRecord& record)
-{
-    ILanprobeApi* pApi = ILanprobeApi::current();
-    const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
-    LANPROBE_DEVICE_INFO info{};
-    int nKind = 0;
-    uint32_t nError = 0;
-    if (pApi->getDeviceRecord(baSerial.constData(), &info) != 1)
-        nError = pApi->lastError();
-    else if (!recordFromLibrary(info, record, nKind) || recordBytes(record.serialNo) != baSerial)
-        nError = LANPROBE_ERR_BAD_ANSWER;
-    else if (!isActionType(record.deviceType))
-        // Not a record the terminal said (its address has not answered since).
-        nError = LANPROBE_ERR_NO_ANSWER;
-    if (nError != 0)
-        KEEL_LOG_WARN("No record of %s where its commands go: error %u", baSerial.constData(), nError);
-    return nError;
 }
 
 void LanprobeFrame::onModifyNetInfoBtnClicked()
@@ -357,19 +267,22 @@ void LanprobeFrame::onModifyNetInfoBtnClicked()
     QString strSerial;
     if (!startActionOnCurrent(strSerial))
         return;
-    // The form starts from what the address its commands go to now said
-    // (after the operator's pick, if any), not from the row's record.
+    // The form starts from what the action's target said (the operator's
+    // pick, if any), not from the row's record.
     LanprobeDeviceRecord copy;
-    const uint32_t nError = takeDeviceRecord(strSerial, copy);
+    LANPROBE_ENDPOINT at;
+    QString strWhy;
+    const uint32_t nError = takeDeviceRecord(strSerial, at, copy, strWhy);
     if (nError != 0) {
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-            ModifyNetParaDlg::failureText(nError, LANPROBE_NET_RESULT{}), this, false, false, false, false);
+            strWhy.isEmpty() ? ModifyNetParaDlg::failureText(nError, LANPROBE_NET_RESULT{}) : strWhy, this, false,
+            false, false, false);
         endAction();
         return;
     }
     // The MAC of the record the form is opened on; the library sends nothing
-    // when it is not the one the serial's terminal said.
-    ModifyNetParaDlg dialog(this, &copy, recordBytes(copy.macAddress));
+    // when it is not the one the target said.
+    ModifyNetParaDlg dialog(this, &copy, recordBytes(copy.macAddress), actionAt(strSerial, at));
     if (dialog.exec() == QDialog::Accepted) {
         // The dialog blocked in the library: discovery may have moved the row
         // meanwhile. The copy is the terminal's own record with what it took.
@@ -388,23 +301,26 @@ void LanprobeFrame::onResetKeyBtnClicked()
     QString strSerial;
     if (!startActionOnCurrent(strSerial))
         return;
-    // The library's record of the serial where its commands go now; the
-    // dialog keeps its own copy and reads only its serial.
+    // The record of the serial as its target said it; the dialog keeps its
+    // own copy, names the terminal and acts at the target alone.
     LanprobeDeviceRecord record;
-    const uint32_t nError = takeDeviceRecord(strSerial, record);
+    LANPROBE_ENDPOINT at;
+    QString strWhy;
+    const uint32_t nError = takeDeviceRecord(strSerial, at, record, strWhy);
     if (nError != 0) {
         // Why, not a code: a row from the known-terminals file alone ends here until the operator picks where
         // the terminal went.
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(
-            tr("%1: the key was not reset. %2")
-                .arg(strSerial,
-                     Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleLanprobe,
-                                                                              static_cast<int>(nError))),
+            strWhy.isEmpty() ? tr("%1: the key was not reset. %2")
+                                   .arg(strSerial,
+                                        Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(
+                                            Datacourt::ModuleLanprobe, static_cast<int>(nError)))
+                             : strWhy,
             this, false, false, false, false);
         endAction();
         return;
     }
-    CLanprobeComebackDlg dialog(this, record);
+    CLanprobeComebackDlg dialog(this, record, actionAt(strSerial, at));
     dialog.exec();
     endAction();
 }

@@ -3,7 +3,6 @@
 // reads their registration settings back.
 #include "CCMSRegisterConfig.h"
 #include "ui/DeviceManage/TerminalRegistration.h"
-#include "ILanprobeApi.h"
 #include "LanprobeFrame.h"
 #include "model/DeviceRegistries.h"
 
@@ -33,7 +32,6 @@ namespace {
 
 constexpr int kMaxDevices = 50;
 constexpr int kTaskPriority = 3;
-constexpr int kLanprobeModule = 13; // the data library's error texts of the Lanprobe library
 
 QString lastErrorText()
 {
@@ -83,58 +81,22 @@ QString LanprobeFrame::registerStateText(const Datacourt::TerminalRegister& reco
     return tr("registered") + QLatin1Char('(') + Loomkit::ConvertToUnicode(strServer) + QLatin1Char(')');
 }
 
-uint32_t LanprobeFrame::loginEndpointOf(const QString& strSerial, LoginEndpoint& endpoint)
-{
-    // The login goes where the serial's commands go now (its target, after
-    // any pick of the operator's), as that address said it: never to an
-    // address the row took from another party.
-    ILanprobeApi* pApi = ILanprobeApi::current();
-    const QByteArray baSerial = Loomkit::ConvertFromUnicode(strSerial);
-    LANPROBE_DEVICE_INFO device{};
-    if (pApi->getDeviceRecord(baSerial.constData(), &device) != 1) {
-        const uint32_t nError = pApi->lastError();
-        KEEL_LOG_WARN("No login for %s: no record where its commands go (error %u)", baSerial.constData(), nError);
-        return nError != 0 ? nError : static_cast<uint32_t>(LANPROBE_ERR_NO_DEVICE);
-    }
-    // Where the record came from, never an address its text names: a
-    // neighbour's announcement may name another terminal's address.
-    endpoint.strIp = std::string(device.szCommandIPv4, qstrnlen(device.szCommandIPv4, sizeof(device.szCommandIPv4)));
-    endpoint.wPort = static_cast<unsigned short>(device.dwPort & 0xFFFF);
-    // Right after an activation: where the confirmed first password went, at
-    // the login port that address said then.
-    const auto itActivated = m_mapActivatedAt.constFind(strSerial);
-    if (itActivated != m_mapActivatedAt.constEnd()) {
-        endpoint.strIp = itActivated->strIp;
-        if (itActivated->wPort != 0)
-            endpoint.wPort = itActivated->wPort;
-    }
-    return 0;
-}
-
 QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QStringList& serials,
                                                                         const QString& strFailed)
 {
     QList<RegisterTarget> targets;
     for (const QString& strSerial : serials) {
-        // Found again by serial: the questions before let discovery change the list.
-        const int nRow = rowOfSerial(strSerial);
-        if (nRow < 0) {
-            KEEL_LOG_WARN("%s left the list before its login: nothing done",
-                          Loomkit::ConvertFromUnicode(strSerial).constData());
-            appendMessage(leftText(strSerial));
-            continue;
-        }
+        // Found again by serial, at the target chosen for it: the questions
+        // and the form before let discovery change the list and the claims.
         LoginEndpoint endpoint;
-        const uint32_t nError = loginEndpointOf(strSerial, endpoint);
-        if (nError != 0) {
-            appendMessage(strFailed.arg(
-                strSerial,
-                Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(kLanprobeModule, static_cast<int>(nError))));
+        QString strWhy;
+        if (!loginEndpointOf(strSerial, endpoint, strFailed, strWhy)) {
+            appendMessage(strWhy);
             continue;
         }
         RegisterTarget target;
         target.strSerial = strSerial;
-        target.bActive = m_pDeviceModel->item(nRow, ColumnIp)->data(RoleActive).toBool();
+        target.bActive = m_pDeviceModel->item(rowOfSerial(strSerial), ColumnIp)->data(RoleActive).toBool();
         target.login.nLoginType = 0;
         target.login.strIp = endpoint.strIp;
         target.login.wPort = endpoint.wPort;
@@ -147,6 +109,7 @@ QList<LanprobeFrame::RegisterTarget> LanprobeFrame::takeRegisterTargets(const QS
 
 void LanprobeFrame::onCMSRegisterBtnClicked()
 {
+    m_mapTargets.clear();
     registerSerials(selectedSerials());
 }
 
@@ -161,7 +124,7 @@ void LanprobeFrame::registerSerials(const QStringList& asked)
         toast(tr("Please select a device."), this);
         return;
     }
-    if (!confirmMoved(asked)) {
+    if (!chooseTargets(asked)) {
         endAction();
         return;
     }
@@ -184,23 +147,32 @@ void LanprobeFrame::registerSerials(const QStringList& asked)
             std::lock_guard<std::mutex> lock(m_mutexMessages);
             m_listMessages.clear();
         }
-        // Taken before the page adds terminals: its wait lets discovery change the rows.
-        m_listRegisterTargets = takeRegisterTargets(serials, tr("%1 CMS Registration failed %2"));
-        if (listenServerAddress() == m_struRegister.strServerIpv4) {
-            for (const RegisterTarget& target : qAsConst(m_listRegisterTargets))
-                if (target.bActive)
-                    emit signalCmsRegisterAddDevice(target.login.strIp);
-        }
+        m_listRegisterTargets = takeRegisterTargets(serials, tr("%1 CMS Registration failed: %2"));
         Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::registerSelectedDevices);
+        addRegisteredDevices();
         showRegisterResults();
     }
     clearRegisterSecrets();
     endAction();
 }
 
+void LanprobeFrame::addRegisteredDevices()
+{
+    // Only a terminal that took this client's settings joins the device
+    // page, at the address it took them at: a failed registration adds
+    // nothing that would stay, count against the limit and name a
+    // neighbour's address.
+    if (listenServerAddress() != m_struRegister.strServerIpv4)
+        return;
+    for (const RegisterTarget& target : qAsConst(m_listRegisterTargets))
+        if (target.bActive && target.bRegistered)
+            emit signalCmsRegisterAddDevice(target.login.strIp);
+}
+
 void LanprobeFrame::OnGetCMSRegisterStatus()
 {
     m_pRefreshTimer->stop();
+    m_mapTargets.clear();
     {
         std::lock_guard<std::mutex> lock(m_mutexMessages);
         m_listMessages.clear();
@@ -211,10 +183,16 @@ void LanprobeFrame::OnGetCMSRegisterStatus()
         toast(tr("Please select a device."), this);
         return;
     }
+    // The login proves the terminal's password: it goes only where the
+    // operator confirmed, as every other action's does.
+    if (!chooseTargets(serials)) {
+        endAction();
+        return;
+    }
     CCMSRegisterConfig dialog(&m_struRegister, serials.size(), false, this);
     dialog.SetTitle(tr("CMS Register"));
     if (dialog.exec() == QDialog::Accepted) {
-        m_listRegisterTargets = takeRegisterTargets(serials, tr("%1 failed to get registration status %2"));
+        m_listRegisterTargets = takeRegisterTargets(serials, tr("%1 failed to get registration status: %2"));
         Loomkit::CWaitWatcher::Instance()->Run(this, this, &LanprobeFrame::readSelectedRegisterStates,
                                                QStringLiteral(":/VLM/Images/DeviceManage/Loading.gif"),
                                                tr("Processing..."));
@@ -237,7 +215,7 @@ void LanprobeFrame::readSelectedRegisterStates()
 void LanprobeFrame::runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, const QString&), bool bAnnounce)
 {
     // One terminal at a time, each on the work group; this walk is on Qt's pool.
-    for (const RegisterTarget& target : qAsConst(m_listRegisterTargets)) {
+    for (RegisterTarget& target : m_listRegisterTargets) {
         const QString strAddress = Loomkit::ConvertToUnicode(target.login.strIp);
         try {
             const bool bDone =
@@ -245,13 +223,14 @@ void LanprobeFrame::runJobs(bool (LanprobeFrame::*pJob)(Datacourt::LoginParam, c
                     ->enqueue(kTaskPriority,
                               [this, pJob, &target]() { return (this->*pJob)(target.login, target.strSerial); })
                     .get();
+            target.bRegistered = bDone && bAnnounce;
             if (bDone && bAnnounce)
                 appendMessage(tr("Successful registration of %1").arg(strAddress));
         } catch (const std::exception& exception) {
             KEEL_LOG_ERROR("The registration job for %s could not run: %s", target.login.strIp.c_str(),
                            exception.what());
             appendMessage(
-                tr("%1 CMS Registration failed %2").arg(strAddress, QString::fromLocal8Bit(exception.what())));
+                tr("%1 CMS Registration failed: %2").arg(strAddress, QString::fromLocal8Bit(exception.what())));
         }
     }
 }
@@ -277,7 +256,7 @@ bool LanprobeFrame::registerDevice(Datacourt::LoginParam login, const QString& s
 {
     const QString strAddress = Loomkit::ConvertToUnicode(login.strIp);
     long lHandle = -1;
-    if (!loginForJob(login, tr("%1 CMS Registration failed %2"), lHandle))
+    if (!loginForJob(login, tr("%1 CMS Registration failed: %2"), lHandle))
         return false;
     bool bKnown = !serial.isEmpty();
     Datacourt::TerminalMajorCap cap;
@@ -301,7 +280,7 @@ bool LanprobeFrame::registerDevice(Datacourt::LoginParam login, const QString& s
         settings.bEnabled = true;
         storeRegisterRecord(serial, settings);
     } else {
-        appendMessage(tr("%1 CMS Registration failed %2").arg(strAddress, lastErrorText()));
+        appendMessage(tr("%1 CMS Registration failed: %2").arg(strAddress, lastErrorText()));
     }
     wipeSecrets(settings);
     logoutAfterJob(lHandle);
@@ -312,14 +291,14 @@ bool LanprobeFrame::readRegisterState(Datacourt::LoginParam login, const QString
 {
     const QString strAddress = Loomkit::ConvertToUnicode(login.strIp);
     long lHandle = -1;
-    if (!loginForJob(login, tr("%1 failed to get registration status %2"), lHandle))
+    if (!loginForJob(login, tr("%1 failed to get registration status: %2"), lHandle))
         return false;
     Datacourt::TerminalRegister record;
     const bool bRead = Datacourt::TermDevData::GetCMSRegisterXMLConfig(lHandle, record);
     if (bRead)
         storeRegisterRecord(serial, record);
     else
-        appendMessage(tr("%1 failed to get registration status %2").arg(strAddress, lastErrorText()));
+        appendMessage(tr("%1 failed to get registration status: %2").arg(strAddress, lastErrorText()));
     wipeSecrets(record);
     logoutAfterJob(lHandle);
     return bRead;

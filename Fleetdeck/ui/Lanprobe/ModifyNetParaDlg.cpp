@@ -46,8 +46,9 @@ Loomkit::CLineEdit* formField(const char* szName, QWidget* pParent)
 
 } // namespace
 
-ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord, const QByteArray& baShownMac)
-    : Loomkit::CBaseDialogWithBottom(pParent), m_pRecord(pRecord), m_baShownMac(baShownMac)
+ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord, const QByteArray& baShownMac,
+                                   const SActionAt& target)
+    : Loomkit::CBaseDialogWithBottom(pParent), m_pRecord(pRecord), m_baShownMac(baShownMac), m_target(target)
 {
     buildForm();
     SetTitle(tr("Modify Net Parameter"));
@@ -197,6 +198,10 @@ void ModifyNetParaDlg::onModifyNetInfo()
 {
     if (!checkFields(changedFields()))
         return;
+    if (m_target.fnStands && !m_target.fnStands()) {
+        reject(); // the target moved: nothing is sent
+        return;
+    }
     if (m_pRecord && !apply()) {
         // Kept open: the operator corrects the password without typing the rest again.
         m_pLineEditPassword->setFocus(Qt::OtherFocusReason);
@@ -242,8 +247,8 @@ bool ModifyNetParaDlg::apply()
 
     ILanprobeApi* pApi = ILanprobeApi::current();
     const QByteArray baPassword = m_pLineEditPassword->text().toUtf8();
-    if (pApi->modifyNetParamOfSerial(recordBytes(m_pRecord->serialNo).constData(), m_baShownMac.constData(),
-                                     baPassword.constData(), &param, &result, sizeof(result)) == 1) {
+    if (pApi->modifyNetParamAt(recordBytes(m_pRecord->serialNo).constData(), &m_target.at, m_baShownMac.constData(),
+                               baPassword.constData(), &param, &result, sizeof(result)) == 1) {
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Modify network parameter succeed."),
                                                                      parentWidget(), false, false, false, false);
         if (nChanged & LANPROBE_NET_IPV4) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "ActionTarget.h"
+
 #include <Lanprobe/Lanprobe.h>
 #include <Loomkit/CBaseDialogWithBottom.h>
 
@@ -19,8 +21,11 @@ struct LanprobeDeviceRecord;
 
 // Changes one found terminal's IPv4 address, port, mask and gateway over the
 // LAN with its manager password. The record (the opener's copy, not owned)
-// is the terminal's own: what the address its commands go to now said
-// (Lanprobe_GetDeviceRecord); its address is where that record came from.
+// is the terminal's own: what the action's target said
+// (Lanprobe_GetDeviceRecordAt); its address is where that record came from.
+// The change goes to that target alone (SActionAt), and only while it
+// stands: when it moved since the form opened, nothing is sent and the
+// dialog closes (the opener told the operator why).
 // The fields start from it, and the change carries only the fields whose
 // value the operator changed: the terminal keeps every other as it is. A
 // record may come from a forged datagram, so nothing of it goes to the
@@ -41,7 +46,8 @@ class ModifyNetParaDlg : public Loomkit::CBaseDialogWithBottom
 {
     Q_OBJECT
 public:
-    ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord, const QByteArray& baShownMac);
+    ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pRecord, const QByteArray& baShownMac,
+                     const SActionAt& target);
     ~ModifyNetParaDlg() override;
 
     // "Modify network parameter failed." and the library's text of the code,
@@ -65,6 +71,7 @@ private:
 
     LanprobeDeviceRecord* m_pRecord;
     QByteArray m_baShownMac; // the MAC the opener shows for the serial
+    SActionAt m_target;
     Loomkit::CLineEdit* m_pLineEditIpAddr = nullptr;
     Loomkit::CLineEdit* m_pLineEditPort = nullptr;
     Loomkit::CLineEdit* m_pLineEditSubnetMask = nullptr;

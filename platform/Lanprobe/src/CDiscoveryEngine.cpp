@@ -312,6 +312,54 @@ uint32_t CDiscoveryEngine::find(const std::string& strKey, bool bByMac, SDeviceA
     return 0;
 }
 
+uint32_t CDiscoveryEngine::findAt(const std::string& strSerial, const SEndpoint& at, SDeviceAddress& address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const SPresence* pSaid = nullptr;
+    return reachAt(strSerial, at, address, &pSaid);
+}
+
+uint32_t CDiscoveryEngine::reachAt(const std::string& strSerial, const SEndpoint& at, SDeviceAddress& address,
+                                   const SPresence** ppSaid)
+{
+    *ppSaid = nullptr;
+    if (!m_bRunning)
+        return LANPROBE_ERR_NOT_STARTED;
+    const auto it = m_mapDevices.find(strSerial);
+    if (it == m_mapDevices.end() || !it->second.pListing)
+        return LANPROBE_ERR_NO_DEVICE;
+    const SDevice& device = it->second;
+    if (device.bKnown) {
+        // Only this client's acts and the operator's picks move a known
+        // terminal's target: the confirmed address must be it.
+        if (!(device.target == at)) {
+            m_log.write(kLogWarning, "%s: its commands go to %s, not %s: nothing is sent", strSerial.c_str(),
+                        device.target.text().c_str(), at.text().c_str());
+            return LANPROBE_ERR_NOT_THERE;
+        }
+        if (!heard(device))
+            return LANPROBE_ERR_NO_ANSWER;
+        address =
+            SDeviceAddress{at, strSerial, device.macs.empty() ? device.pListing->strMac : device.macs.front().strMac};
+        *ppSaid = targetSaid(device);
+        return 0;
+    }
+    const auto itClaimant = std::find_if(device.claimants.begin(), device.claimants.end(), [&](const SClaimant& c) {
+        return c.endpoint == at && c.nListing == m_nListings;
+    });
+    const SPresence* pSaid = itClaimant == device.claimants.end() ? nullptr
+        : device.endpoint == at                                   ? &device.pListing->presence
+                                                                  : itClaimant->pSaid.get();
+    if (!pSaid) {
+        m_log.write(kLogWarning, "%s: %s does not speak for it since the last clear-up: nothing is sent",
+                    strSerial.c_str(), at.text().c_str());
+        return LANPROBE_ERR_NOT_THERE;
+    }
+    address = SDeviceAddress{at, strSerial, itClaimant->strMac};
+    *ppSaid = pSaid;
+    return 0;
+}
+
 uint32_t CDiscoveryEngine::resolveMac(const std::string& strMac, std::string& strSerial)
 {
     const auto said = [&strMac](const std::string& strOther) { return sameMac(strOther, strMac); };
@@ -833,7 +881,7 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
                               device.unlisted.end());
     }
     it->strMac = presence.texts[kTextMac];
-    if (device.bKnown)
+    if (device.bKnown || device.claimants.size() > 1)
         it->pSaid = std::make_shared<const SPresence>(presence);
     if (device.bKnown && device.target == from)
         sayMac(presence.texts[kTextSerial], device, it->strMac);
@@ -841,6 +889,15 @@ void CDiscoveryEngine::noteClaim(SDevice& device, const SPresence& presence, con
     it->nHeard = ++m_nClaims;
     it->nListing = m_nListings;
     it->rounds.hear(m_nRounds);
+}
+
+void CDiscoveryEngine::keepLatestSaid(SDevice& device)
+{
+    if (device.bKnown || !device.pListing)
+        return;
+    for (SClaimant& claimant : device.claimants)
+        if (claimant.endpoint == device.endpoint && !claimant.pSaid)
+            claimant.pSaid = std::make_shared<const SPresence>(device.pListing->presence);
 }
 
 void CDiscoveryEngine::touch(SDevice& device, bool bAnswered)
@@ -930,6 +987,8 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
                         device.endpoint.text().c_str());
         }
+        if (bMoved)
+            keepLatestSaid(device);
         device.endpoint = from;
     }
     if (m_nRound != 0)
@@ -1030,6 +1089,20 @@ void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial)
     listing.bMarked = false;
     listing.bFromFile = false;
     queue(makeDeviceInfo(shown, nKind, commandEndpoint(device)));
+}
+
+uint32_t CDiscoveryEngine::deviceRecordAt(const std::string& strSerial, const SEndpoint& at, LANPROBE_DEVICE_INFO& info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SDeviceAddress address;
+    const SPresence* pSaid = nullptr;
+    const uint32_t nError = reachAt(strSerial, at, address, &pSaid);
+    if (nError)
+        return nError;
+    const SDevice& device = m_mapDevices.find(strSerial)->second;
+    info = makeDeviceInfo(pSaid ? *pSaid : shownPresence(device, strSerial), LANPROBE_EVENT_CHANGED, at);
+    info.byMoved = device.pListing->bMarked ? 1 : 0;
+    return 0;
 }
 
 uint32_t CDiscoveryEngine::deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info)

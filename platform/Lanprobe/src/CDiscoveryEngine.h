@@ -66,6 +66,14 @@ public:
     // terminal listed by others' claims or given by its MAC,
     // LANPROBE_ERR_NO_DEVICE otherwise.
     uint32_t find(const std::string& strKey, bool bByMac, SDeviceAddress& address);
+    // The serial (by serial alone) at the address the caller's operator
+    // confirmed, whatever else speaks for it: a known terminal only at its
+    // target (heard as find says), any other serial at an address that spoke
+    // for it since the last clear-up (a claimant), with the MAC that address
+    // said. 0, LANPROBE_ERR_NO_DEVICE (not heard since the last clear-up),
+    // LANPROBE_ERR_NO_ANSWER (a known terminal whose target is silent) or
+    // LANPROBE_ERR_NOT_THERE (the serial is not reached there now).
+    uint32_t findAt(const std::string& strSerial, const uplinqwire::SEndpoint& at, SDeviceAddress& address);
     // Why a first password for the serial needs the operator's confirmation,
     // and where it goes: the address of its latest Presence, or pConfirmed
     // when the operator confirmed one. 0, LANPROBE_ERR_NO_DEVICE (not listed,
@@ -85,6 +93,8 @@ public:
     // LANPROBE_ERR_NO_DEVICE (nothing heard of it since the last clear-up)
     // or LANPROBE_ERR_NO_ANSWER (a known terminal whose target is silent).
     uint32_t deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info);
+    // The same as the address at said it, where findAt reaches the serial.
+    uint32_t deviceRecordAt(const std::string& strSerial, const uplinqwire::SEndpoint& at, LANPROBE_DEVICE_INFO& info);
     // A mark of what was heard so far: an act that takes it before it
     // begins can tell what was heard since (expectMove).
     uint64_t claimsHeard();
@@ -158,8 +168,10 @@ private:
         uint64_t nHeard = 0;   // m_nClaims at its latest Presence
         uint64_t nListing = 0; // m_nListings when it last spoke (or took a proven act), 0 after its farewell
         SRoundsHeard rounds;
-        // A known terminal's: its latest Presence from there, what its record
-        // shows while its commands go there (bounded: claimants of known terminals only).
+        // Its latest Presence from there: a known terminal's record shows it
+        // while its commands go there; a serial that several addresses claim
+        // is acted on at the one the operator confirms, as that one said it
+        // (bounded: kept only for known terminals and several claimants).
         std::shared_ptr<const uplinqwire::SPresence> pSaid;
     };
 
@@ -233,6 +245,14 @@ private:
     SRoundsHeard roundsWithNow(const SDevice& device, const uplinqwire::SEndpoint& from) const;
     // The claimant whose place a Presence from this address takes when all are held, or end().
     std::vector<SClaimant>::const_iterator displaced(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // Where the serial is reached at the address at (findAt), and what that
+    // address said (null when it is not reached there) (m_mutex held).
+    uint32_t reachAt(const std::string& strSerial, const uplinqwire::SEndpoint& at, SDeviceAddress& address,
+                     const uplinqwire::SPresence** ppSaid);
+    // Before a Presence from another address becomes the serial's latest:
+    // the claimant that spoke last keeps what it said, as every claimant of
+    // a serial that several addresses claim does (noteClaim).
+    static void keepLatestSaid(SDevice& device);
     // Whether the serial is heard since the last clear-up, so that its
     // commands are sent: listed, and when it is a known terminal, its
     // target spoke since (another address's claim lists it but reaches

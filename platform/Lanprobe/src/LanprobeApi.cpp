@@ -105,13 +105,33 @@ uint32_t checkShownMac(const char* szShownMac, const Lanprobe::SDeviceAddress& a
     return LANPROBE_ERR_MAC_OF_ANOTHER;
 }
 
+// Where an operation goes: a first password where activationTarget says,
+// any other at the address the caller confirmed (pConfirmed: findAt) or
+// where the serial's (or MAC's) commands go.
+uint32_t operationTarget(const std::string& strKey, bool bByMac, ELanOperation eOperation, const SEndpoint* pConfirmed,
+                         Lanprobe::SDeviceAddress& address)
+{
+    if (eOperation == ELanOperation::Activate)
+        return activationTarget(strKey, pConfirmed, address);
+    return pConfirmed ? engine().findAt(strKey, *pConfirmed, address) : engine().find(strKey, bByMac, address);
+}
+
+// An endpoint argument of a call: an IPv4 address and a port that is not 0.
+bool takeEndpoint(const LANPROBE_ENDPOINT* pEndpoint, SEndpoint& endpoint)
+{
+    if (!pEndpoint || !fitsField(pEndpoint->szIPv4, sizeof(pEndpoint->szIPv4)) ||
+        !parseIpv4(pEndpoint->szIPv4, endpoint.nAddress) || pEndpoint->wPort == 0)
+        return false;
+    endpoint.nPort = pEndpoint->wPort;
+    return true;
+}
+
 // Finds the device, runs the exchange and turns the device's result into the call's.
 uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperation, SLanRequest& request,
                  SLanAnswer& answer, const SEndpoint* pConfirmed = nullptr, const char* szShownMac = nullptr)
 {
     Lanprobe::SDeviceAddress address;
-    uint32_t nError = eOperation == ELanOperation::Activate ? activationTarget(strKey, pConfirmed, address)
-                                                            : engine().find(strKey, bByMac, address);
+    uint32_t nError = operationTarget(strKey, bByMac, eOperation, pConfirmed, address);
     if (!nError)
         nError = checkShownMac(szShownMac, address);
     // What was heard before this point is not this act's outcome (expectMove).
@@ -196,7 +216,8 @@ uint32_t fieldsOf(const LANPROBE_NET_PARAM& param, uint32_t& nError)
 // by serial, where a serial's call may name the MAC its caller shows. The
 // request carries the fields the record sets and nothing of the others.
 int modifyNetParam(const char* pCall, const char* szKey, bool bByMac, const char* szShownMac, const char* szPassword,
-                   const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
+                   const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult, uint32_t nResultSize,
+                   const SEndpoint* pAt = nullptr)
 {
     if (!szPassword || !szPassword[0] || !pParam || !pResult || nResultSize < sizeof(LANPROBE_NET_RESULT))
         return fail(pCall, LANPROBE_ERR_BAD_ARGUMENT);
@@ -222,11 +243,69 @@ int modifyNetParam(const char* pCall, const char* szKey, bool bByMac, const char
     if (nFields & kNetFieldSecondPort)
         request.nAuxPort = pParam->wSecondPort;
     SLanAnswer answer;
-    const uint32_t nError = operate(szKey, bByMac, ELanOperation::SetNetParams, request, answer, nullptr, szShownMac);
+    const uint32_t nError = operate(szKey, bByMac, ELanOperation::SetNetParams, request, answer, pAt, szShownMac);
     if (nError == LANPROBE_ERR_WRONG_PASSWORD)
         pResult->byAttemptsLeft = answer.nAttemptsLeft;
     if (nError == LANPROBE_ERR_LOCKED)
         pResult->byLockMinutes = answer.nLockMinutes;
+    return nError ? fail(pCall, nError) : succeed();
+}
+
+// The configuration read of both calls: where the serial's commands go, or at pAt.
+int readConfig(const char* pCall, const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void* pIn,
+               uint32_t nInSize, void* pOut, uint32_t nOutSize)
+{
+    const bool bResetRequest = nType == LANPROBE_CONFIG_RESET_REQUEST;
+    SEndpoint at;
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pOut || (nInSize && !pIn) ||
+        nInSize > kMaxLanData || (bResetRequest && nOutSize < sizeof(LANPROBE_RESET_REQUEST)) ||
+        (pAt && !takeEndpoint(pAt, at)))
+        return fail(pCall, LANPROBE_ERR_BAD_ARGUMENT);
+    SLanRequest request;
+    request.strTarget = szSerialNo;
+    request.nConfigType = nType;
+    if (nInSize)
+        request.data.assign(static_cast<const uint8_t*>(pIn), static_cast<const uint8_t*>(pIn) + nInSize);
+    SLanAnswer answer;
+    uint32_t nError = operate(szSerialNo, false, ELanOperation::ReadConfig, request, answer, pAt ? &at : nullptr);
+    if (!nError && bResetRequest) {
+        auto* pRequest = static_cast<LANPROBE_RESET_REQUEST*>(pOut);
+        if (answer.data.size() > sizeof(pRequest->byData)) {
+            nError = LANPROBE_ERR_BAD_ANSWER;
+        } else {
+            std::memset(pRequest, 0, sizeof(*pRequest));
+            pRequest->dwLength = static_cast<uint32_t>(answer.data.size());
+            if (!answer.data.empty())
+                std::memcpy(pRequest->byData, answer.data.data(), answer.data.size());
+        }
+    } else if (!nError) {
+        if (answer.data.size() > nOutSize)
+            nError = LANPROBE_ERR_BAD_ANSWER;
+        else if (!answer.data.empty())
+            std::memcpy(pOut, answer.data.data(), answer.data.size());
+    }
+    return nError ? fail(pCall, nError) : succeed();
+}
+
+// The password reset of both calls: where the serial's commands go, or at pAt.
+int resetPassword(const char* pCall, const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
+                  const LANPROBE_RESET_INFO* pInfo)
+{
+    SEndpoint at;
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pInfo || !pInfo->szPassword[0] ||
+        !pInfo->szFilePath[0] || (pAt && !takeEndpoint(pAt, at)))
+        return fail(pCall, LANPROBE_ERR_BAD_ARGUMENT);
+    if (::strnlen(pInfo->szFilePath, sizeof(pInfo->szFilePath)) == sizeof(pInfo->szFilePath))
+        return fail(pCall, LANPROBE_ERR_PATH_TOO_LONG);
+    SLanRequest request;
+    const uint32_t nFileError = Lanprobe::readResetFile(pInfo->szFilePath, request.data);
+    if (nFileError)
+        return fail(pCall, nFileError);
+    request.strTarget = szSerialNo;
+    request.strPassword.assign(pInfo->szPassword, ::strnlen(pInfo->szPassword, sizeof(pInfo->szPassword)));
+    SLanAnswer answer;
+    const uint32_t nError =
+        operate(szSerialNo, false, ELanOperation::ResetPassword, request, answer, pAt ? &at : nullptr);
     return nError ? fail(pCall, nError) : succeed();
 }
 
@@ -297,20 +376,16 @@ int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const char* szPassw
                                      const LANPROBE_ENDPOINT* pConfirmed)
 {
     SEndpoint confirmed;
-    if (!pConfirmed || !fitsField(pConfirmed->szIPv4, sizeof(pConfirmed->szIPv4)) ||
-        !parseIpv4(pConfirmed->szIPv4, confirmed.nAddress) || pConfirmed->wPort == 0)
+    if (!takeEndpoint(pConfirmed, confirmed))
         return fail("Lanprobe_ActivateDeviceConfirmed", LANPROBE_ERR_BAD_ARGUMENT);
-    confirmed.nPort = pConfirmed->wPort;
     return activate("Lanprobe_ActivateDeviceConfirmed", szSerialNo, szPassword, &confirmed);
 }
 
 int Lanprobe_ConfirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo)
 {
     SEndpoint to;
-    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pTo ||
-        !fitsField(pTo->szIPv4, sizeof(pTo->szIPv4)) || !parseIpv4(pTo->szIPv4, to.nAddress) || pTo->wPort == 0)
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !takeEndpoint(pTo, to))
         return fail("Lanprobe_ConfirmMove", LANPROBE_ERR_BAD_ARGUMENT);
-    to.nPort = pTo->wPort;
     const uint32_t nError = engine().confirmMove(szSerialNo, to);
     return nError ? fail("Lanprobe_ConfirmMove", nError) : succeed();
 }
@@ -345,6 +420,18 @@ int Lanprobe_ModifyDeviceNetParamOfSerial(const char* szSerialNo, const char* sz
                           pResult, nResultSize);
 }
 
+int Lanprobe_ModifyDeviceNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const char* szMac,
+                                    const char* szPassword, const LANPROBE_NET_PARAM* pParam,
+                                    LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
+{
+    SEndpoint at;
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !takeEndpoint(pAt, at) ||
+        (szMac && szMac[0] && !fitsField(szMac, sizeof(LANPROBE_DEVICE_INFO::szMac))))
+        return fail("Lanprobe_ModifyDeviceNetParamAt", LANPROBE_ERR_BAD_ARGUMENT);
+    return modifyNetParam("Lanprobe_ModifyDeviceNetParamAt", szSerialNo, false, szMac, szPassword, pParam, pResult,
+                          nResultSize, &at);
+}
+
 int Lanprobe_GetDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo)
 {
     if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pInfo)
@@ -357,55 +444,43 @@ int Lanprobe_GetDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo
     return succeed();
 }
 
+int Lanprobe_GetDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, LANPROBE_DEVICE_INFO* pInfo)
+{
+    SEndpoint at;
+    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !takeEndpoint(pAt, at) || !pInfo)
+        return fail("Lanprobe_GetDeviceRecordAt", LANPROBE_ERR_BAD_ARGUMENT);
+    LANPROBE_DEVICE_INFO info;
+    const uint32_t nError = engine().deviceRecordAt(szSerialNo, at, info);
+    if (nError)
+        return fail("Lanprobe_GetDeviceRecordAt", nError);
+    *pInfo = info;
+    return succeed();
+}
+
 int Lanprobe_GetDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
                              uint32_t nOutSize)
 {
-    const bool bResetRequest = nType == LANPROBE_CONFIG_RESET_REQUEST;
-    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pOut || (nInSize && !pIn) ||
-        nInSize > kMaxLanData || (bResetRequest && nOutSize < sizeof(LANPROBE_RESET_REQUEST)))
-        return fail("Lanprobe_GetDeviceConfig", LANPROBE_ERR_BAD_ARGUMENT);
-    SLanRequest request;
-    request.strTarget = szSerialNo;
-    request.nConfigType = nType;
-    if (nInSize)
-        request.data.assign(static_cast<const uint8_t*>(pIn), static_cast<const uint8_t*>(pIn) + nInSize);
-    SLanAnswer answer;
-    uint32_t nError = operate(szSerialNo, false, ELanOperation::ReadConfig, request, answer);
-    if (!nError && bResetRequest) {
-        auto* pRequest = static_cast<LANPROBE_RESET_REQUEST*>(pOut);
-        if (answer.data.size() > sizeof(pRequest->byData)) {
-            nError = LANPROBE_ERR_BAD_ANSWER;
-        } else {
-            std::memset(pRequest, 0, sizeof(*pRequest));
-            pRequest->dwLength = static_cast<uint32_t>(answer.data.size());
-            if (!answer.data.empty())
-                std::memcpy(pRequest->byData, answer.data.data(), answer.data.size());
-        }
-    } else if (!nError) {
-        if (answer.data.size() > nOutSize)
-            nError = LANPROBE_ERR_BAD_ANSWER;
-        else if (!answer.data.empty())
-            std::memcpy(pOut, answer.data.data(), answer.data.size());
-    }
-    return nError ? fail("Lanprobe_GetDeviceConfig", nError) : succeed();
+    return readConfig("Lanprobe_GetDeviceConfig", szSerialNo, nullptr, nType, pIn, nInSize, pOut, nOutSize);
+}
+
+int Lanprobe_GetDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void* pIn,
+                               uint32_t nInSize, void* pOut, uint32_t nOutSize)
+{
+    if (!pAt)
+        return fail("Lanprobe_GetDeviceConfigAt", LANPROBE_ERR_BAD_ARGUMENT);
+    return readConfig("Lanprobe_GetDeviceConfigAt", szSerialNo, pAt, nType, pIn, nInSize, pOut, nOutSize);
 }
 
 int Lanprobe_ResetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo)
 {
-    if (!fitsField(szSerialNo, sizeof(LANPROBE_DEVICE_INFO::szSerialNo)) || !pInfo || !pInfo->szPassword[0] ||
-        !pInfo->szFilePath[0])
-        return fail("Lanprobe_ResetPasswd", LANPROBE_ERR_BAD_ARGUMENT);
-    if (::strnlen(pInfo->szFilePath, sizeof(pInfo->szFilePath)) == sizeof(pInfo->szFilePath))
-        return fail("Lanprobe_ResetPasswd", LANPROBE_ERR_PATH_TOO_LONG);
-    SLanRequest request;
-    const uint32_t nFileError = Lanprobe::readResetFile(pInfo->szFilePath, request.data);
-    if (nFileError)
-        return fail("Lanprobe_ResetPasswd", nFileError);
-    request.strTarget = szSerialNo;
-    request.strPassword.assign(pInfo->szPassword, ::strnlen(pInfo->szPassword, sizeof(pInfo->szPassword)));
-    SLanAnswer answer;
-    const uint32_t nError = operate(szSerialNo, false, ELanOperation::ResetPassword, request, answer);
-    return nError ? fail("Lanprobe_ResetPasswd", nError) : succeed();
+    return resetPassword("Lanprobe_ResetPasswd", szSerialNo, nullptr, pInfo);
+}
+
+int Lanprobe_ResetPasswdAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const LANPROBE_RESET_INFO* pInfo)
+{
+    if (!pAt)
+        return fail("Lanprobe_ResetPasswdAt", LANPROBE_ERR_BAD_ARGUMENT);
+    return resetPassword("Lanprobe_ResetPasswdAt", szSerialNo, pAt, pInfo);
 }
 
 uint32_t Lanprobe_GetLastError(void)

@@ -502,3 +502,124 @@ TEST_F(CommandTargetTest, WhatTheNewAddressSaidBeforeAChangeNeverBecomesTheTermi
         }
     }
 }
+
+namespace {
+
+// The serial's terminal and a neighbour both speak for it, the neighbour
+// last (a serial this client never activated).
+class ActAtTest : public CommandTargetTest
+{
+protected:
+    static int modifyAt(const std::string& strSerial, const SEndpoint& at, const char* szPassword, uint16_t nPort)
+    {
+        const LANPROBE_ENDPOINT to = endpointOf(at);
+        LANPROBE_NET_PARAM param;
+        std::memset(&param, 0, sizeof(param));
+        std::snprintf(param.szIPv4, sizeof(param.szIPv4), "%s", at.ip().c_str());
+        std::strcpy(param.szMask, "255.0.0.0");
+        std::strcpy(param.szGateway, "127.0.0.1");
+        param.wPort = nPort;
+        LANPROBE_NET_RESULT result;
+        return Lanprobe_ModifyDeviceNetParamAt(strSerial.c_str(), &to, nullptr, szPassword, &param, &result,
+                                               sizeof(result));
+    }
+    static int readRequestAt(const std::string& strSerial, const SEndpoint& at)
+    {
+        const LANPROBE_ENDPOINT from = endpointOf(at);
+        LANPROBE_RESET_REQUEST request;
+        return Lanprobe_GetDeviceConfigAt(strSerial.c_str(), &from, LANPROBE_CONFIG_RESET_REQUEST, nullptr, 0, &request,
+                                          sizeof(request));
+    }
+    static int recordAt(const std::string& strSerial, const SEndpoint& at, LANPROBE_DEVICE_INFO& info)
+    {
+        const LANPROBE_ENDPOINT from = endpointOf(at);
+        return Lanprobe_GetDeviceRecordAt(strSerial.c_str(), &from, &info);
+    }
+    // The neighbour speaks for the terminal's serial with a MAC and login port of its own, after the terminal.
+    void claimAfter(termsim::CLanTerminal& terminal, CSpoofer& neighbour)
+    {
+        const std::string strSerial = terminal.state().strSerial;
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, own(terminal)); }, 5000));
+        SPresence presence = presenceOf(strSerial, "02-4C-00-00-00-46", true, neighbour.local().ip());
+        presence.nPort = 9999;
+        neighbour.announce(m_library, presence);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, neighbour.local()); }, 5000));
+    }
+};
+
+} // namespace
+
+// At the address the operator confirmed, whatever spoke last: the record is
+// what that address said, and the configuration read and the parameter
+// change go there alone; the neighbour that spoke last gets nothing.
+TEST_F(ActAtTest, AnUnknownSerialIsActedOnAtTheConfirmedClaimantAlone)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addTerminal(33);
+    const std::string strSerial = terminal.state().strSerial;
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    CSpoofer neighbour;
+    std::string strError;
+    ASSERT_TRUE(neighbour.start("127.0.0.75", strError)) << strError;
+    ASSERT_NO_FATAL_FAILURE(claimAfter(terminal, neighbour));
+
+    LANPROBE_DEVICE_INFO info;
+    ASSERT_EQ(1, recordAt(strSerial, own(terminal), info)) << Lanprobe_GetLastError();
+    EXPECT_EQ(terminal.state().strMac, std::string(info.szMac));
+    EXPECT_EQ(terminal.state().strIp, std::string(info.szCommandIPv4));
+    EXPECT_EQ(terminal.state().nPort, info.dwPort);
+    ASSERT_EQ(1, recordAt(strSerial, neighbour.local(), info)) << Lanprobe_GetLastError();
+    EXPECT_EQ("02-4C-00-00-00-46", std::string(info.szMac));
+    EXPECT_EQ(9999u, info.dwPort);
+
+    EXPECT_EQ(1, readRequestAt(strSerial, own(terminal))) << Lanprobe_GetLastError();
+    EXPECT_EQ(1, modifyAt(strSerial, own(terminal), "Manager#33", 8100)) << Lanprobe_GetLastError();
+    EXPECT_EQ(8100u, terminal.state().nPort);
+    EXPECT_EQ(0u, neighbour.received()) << "an exchange at the terminal's address reached the neighbour";
+}
+
+// An address that does not speak for the serial now gets nothing, and the
+// call says so (3025): one that never claimed it, a known terminal's
+// claimant that is not where its commands go, and a claimant silent since
+// the last clear-up.
+TEST_F(ActAtTest, NothingIsSentWhereTheSerialIsNotReached)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal = addNewTerminal(34);
+    termsim::CLanTerminal& other = addTerminal(35);
+    const std::string strSerial = terminal.state().strSerial;
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    CSpoofer neighbour;
+    CSpoofer stranger;
+    std::string strError;
+    ASSERT_TRUE(neighbour.start("127.0.0.76", strError)) << strError;
+    ASSERT_TRUE(stranger.start("127.0.0.77", strError)) << strError;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(other.state().strSerial, own(other)); }, 5000));
+    const auto refusedAt = [&](const std::string& strAt, const SEndpoint& at, const std::string& strOf) {
+        SCOPED_TRACE(strAt);
+        LANPROBE_DEVICE_INFO info;
+        EXPECT_EQ(0, recordAt(strOf, at, info));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NOT_THERE), Lanprobe_GetLastError());
+        EXPECT_EQ(0, readRequestAt(strOf, at));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NOT_THERE), Lanprobe_GetLastError());
+        EXPECT_EQ(0, modifyAt(strOf, at, "Manager#35", 8100));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NOT_THERE), Lanprobe_GetLastError());
+    };
+    refusedAt("an address that never claimed it", stranger.local(), other.state().strSerial);
+
+    ASSERT_NO_FATAL_FAILURE(activate(terminal));
+    ASSERT_NO_FATAL_FAILURE(claimAfter(terminal, neighbour));
+    refusedAt("a claimant of a known terminal", neighbour.local(), strSerial);
+    const LANPROBE_ENDPOINT away = endpointOf(neighbour.local());
+    ASSERT_EQ(1, Lanprobe_ConfirmMove(strSerial.c_str(), &away)) << Lanprobe_GetLastError();
+    refusedAt("a known terminal's address after the pick of another", own(terminal), strSerial);
+
+    // The other terminal's claimant speaks once, then a clear-up: only the terminal speaks again.
+    ASSERT_NO_FATAL_FAILURE(claimAfter(other, stranger));
+    ASSERT_EQ(1, Lanprobe_Clearup());
+    ASSERT_TRUE(waitInquiring([&] { return listed(other.state().strSerial, own(other)); }));
+    refusedAt("a claimant silent since the clear-up", stranger.local(), other.state().strSerial);
+    EXPECT_EQ(0u, neighbour.received());
+    EXPECT_EQ(0u, stranger.received());
+    EXPECT_EQ(8000u, other.state().nPort);
+}

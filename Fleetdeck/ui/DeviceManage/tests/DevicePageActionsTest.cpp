@@ -75,8 +75,8 @@ std::string reachText(int nAll, int nHere, int nElsewhere)
 // What the operation panel says under its title.
 std::string panelText(int nAll, int nNotInView, int nHidden = 0)
 {
-    std::string strText =
-        "Values go to: " + std::to_string(nAll) + " terminals (" + std::to_string(nNotInView) + " not in view).";
+    std::string strText = "Values go to: " + std::to_string(nAll) + (nAll == 1 ? " terminal (" : " terminals (") +
+        std::to_string(nNotInView) + " not in view).";
     if (nHidden > 0)
         strText += "\nHidden by the search, not sent to: " + std::to_string(nHidden) + ".";
     return strText;

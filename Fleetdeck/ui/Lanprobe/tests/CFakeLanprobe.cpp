@@ -27,14 +27,18 @@ public:
     int checkActivation(const char*, LANPROBE_ACTIVATION_CHECK*) override { return 0; }
     int activateDeviceConfirmed(const char*, const char*, const LANPROBE_ENDPOINT*) override { return 0; }
     int confirmMove(const char*, const LANPROBE_ENDPOINT*) override { return 0; }
-    int modifyNetParamOfSerial(const char*, const char*, const char*, const LANPROBE_NET_PARAM*, LANPROBE_NET_RESULT*,
-                               uint32_t) override
+    int modifyNetParamAt(const char*, const LANPROBE_ENDPOINT*, const char*, const char*, const LANPROBE_NET_PARAM*,
+                         LANPROBE_NET_RESULT*, uint32_t) override
     {
         return 0;
     }
-    int getDeviceRecord(const char*, LANPROBE_DEVICE_INFO*) override { return 0; }
-    int getDeviceConfig(const char*, uint32_t, const void*, uint32_t, void*, uint32_t) override { return 0; }
-    int resetPasswd(const char*, const LANPROBE_RESET_INFO*) override { return 0; }
+    int getDeviceRecordAt(const char*, const LANPROBE_ENDPOINT*, LANPROBE_DEVICE_INFO*) override { return 0; }
+    int getDeviceConfigAt(const char*, const LANPROBE_ENDPOINT*, uint32_t, const void*, uint32_t, void*,
+                          uint32_t) override
+    {
+        return 0;
+    }
+    int resetPasswdAt(const char*, const LANPROBE_ENDPOINT*, const LANPROBE_RESET_INFO*) override { return 0; }
     uint32_t lastError() override { return LANPROBE_ERR_NOT_STARTED; }
 };
 
@@ -127,10 +131,15 @@ void CFakeLanprobe::deliver(const std::vector<LANPROBE_DEVICE_INFO>& records)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (const LANPROBE_DEVICE_INFO& record : records) {
-            if (record.dwEventKind == LANPROBE_EVENT_GONE)
-                m_mapDelivered.erase(record.szSerialNo);
-            else
-                m_mapDelivered[record.szSerialNo] = record;
+            const std::string strSerial = record.szSerialNo;
+            if (record.dwEventKind == LANPROBE_EVENT_GONE) {
+                m_mapDelivered.erase(strSerial);
+                m_mapDeliveredAt.erase(m_mapDeliveredAt.lower_bound(strSerial + " "),
+                                       m_mapDeliveredAt.lower_bound(strSerial + "!"));
+            } else {
+                m_mapDelivered[strSerial] = record;
+                m_mapDeliveredAt[strSerial + " " + record.szCommandIPv4] = record;
+            }
         }
     }
     std::thread library([&] {
@@ -166,12 +175,65 @@ int CFakeLanprobe::stop()
     return 1;
 }
 
+std::string CFakeLanprobe::endpointText(const LANPROBE_ENDPOINT& endpoint)
+{
+    return std::string(endpoint.szIPv4, strnlen(endpoint.szIPv4, sizeof(endpoint.szIPv4))) + ":" +
+        std::to_string(endpoint.wPort);
+}
+
+LANPROBE_ACTIVATION_CHECK CFakeLanprobe::checkLocked(const std::string& strSerial)
+{
+    const auto it = m_mapChecks.find(strSerial);
+    if (it != m_mapChecks.end())
+        return it->second;
+    LANPROBE_ACTIVATION_CHECK check{};
+    const auto itDelivered = m_mapDelivered.find(strSerial);
+    if (itDelivered == m_mapDelivered.end())
+        return check;
+    check.target = endpoint(itDelivered->second.szCommandIPv4);
+    check.target.byNotActivated = itDelivered->second.byNotActivated;
+    check.claimants[0] = check.target;
+    check.dwClaimants = 1;
+    return check;
+}
+
+LANPROBE_ACTIVATION_CHECK CFakeLanprobe::checkOf(const std::string& strSerial)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return checkLocked(strSerial);
+}
+
+LANPROBE_ENDPOINT CFakeLanprobe::commandEndpointOf(const std::string& strSerial)
+{
+    const LANPROBE_ACTIVATION_CHECK check = checkOf(strSerial);
+    return (check.dwReasons & LANPROBE_CONFIRM_KNOWN) ? check.known : check.target;
+}
+
+bool CFakeLanprobe::reaches(const std::string& strSerial, const LANPROBE_ENDPOINT* pAt)
+{
+    const LANPROBE_ACTIVATION_CHECK check = checkLocked(strSerial);
+    const std::string strAt = endpointText(*pAt);
+    bool bReached = false;
+    if (check.dwReasons & LANPROBE_CONFIRM_KNOWN) {
+        bReached = endpointText(check.known) == strAt;
+    } else {
+        for (uint32_t n = 0; n < std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS); ++n)
+            bReached = bReached || endpointText(check.claimants[n]) == strAt;
+    }
+    t_nLastError = bReached ? 0 : LANPROBE_ERR_NOT_THERE;
+    return bReached;
+}
+
+void CFakeLanprobe::noteSent(const char* szCall, const std::string& strSerial, const LANPROBE_ENDPOINT& at)
+{
+    m_vecSent.push_back(std::string(szCall) + " " + strSerial + " " + endpointText(at));
+}
+
 int CFakeLanprobe::checkActivation(const char* szSerialNo, LANPROBE_ACTIVATION_CHECK* pCheck)
 {
     noteCall("check", szSerialNo);
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_mapChecks.find(szSerialNo);
-    *pCheck = it != m_mapChecks.end() ? it->second : LANPROBE_ACTIVATION_CHECK{};
+    *pCheck = checkLocked(szSerialNo);
     return 1;
 }
 
@@ -180,9 +242,9 @@ int CFakeLanprobe::activateDeviceConfirmed(const char* szSerialNo, const char* s
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_vecConfirmed.push_back(std::string(pConfirmed->szIPv4) + ":" + std::to_string(pConfirmed->wPort));
+        m_vecConfirmed.push_back(endpointText(*pConfirmed));
     }
-    return activate(szSerialNo, szPassword);
+    return activate(szSerialNo, szPassword, *pConfirmed);
 }
 
 int CFakeLanprobe::confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo)
@@ -192,83 +254,124 @@ int CFakeLanprobe::confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* 
     t_nLastError = m_nMoveRefusal;
     if (m_nMoveRefusal != 0)
         return 0;
-    m_vecMoves.push_back(std::string(szSerialNo) + " " + pTo->szIPv4 + ":" + std::to_string(pTo->wPort));
+    m_vecMoves.push_back(std::string(szSerialNo) + " " + endpointText(*pTo));
+    // Its commands go there from now on, as the library's check then says.
+    const auto it = m_mapChecks.find(szSerialNo);
+    if (it != m_mapChecks.end() && (it->second.dwReasons & LANPROBE_CONFIRM_KNOWN))
+        it->second.known = *pTo;
     return 1;
 }
 
 int CFakeLanprobe::activateDevice(const char* szSerialNo, const char* szPassword)
 {
+    LANPROBE_ENDPOINT at{};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_vecConfirmed.emplace_back();
+        at = checkLocked(szSerialNo).target;
     }
-    return activate(szSerialNo, szPassword);
+    return activate(szSerialNo, szPassword, at);
 }
 
-int CFakeLanprobe::activate(const char* szSerialNo, const char* szPassword)
+int CFakeLanprobe::activate(const char* szSerialNo, const char* szPassword, const LANPROBE_ENDPOINT& at)
 {
     noteCall("activate", szSerialNo);
     if (m_onActivate)
         m_onActivate(szSerialNo);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_vecActivations.emplace_back(szSerialNo, szPassword);
+    noteSent("activate", szSerialNo, at);
     const auto it = m_mapActivateRefusals.find(szSerialNo);
     t_nLastError = it != m_mapActivateRefusals.end() ? it->second : 0;
-    return it != m_mapActivateRefusals.end() ? 0 : 1;
+    if (it != m_mapActivateRefusals.end())
+        return 0;
+    // As the library does: a known terminal where the password went.
+    LANPROBE_ACTIVATION_CHECK check = checkLocked(szSerialNo);
+    if (!(check.dwReasons & LANPROBE_CONFIRM_KNOWN)) {
+        check.dwReasons = LANPROBE_CONFIRM_KNOWN | (check.dwClaimants > 1 ? LANPROBE_CONFIRM_SEVERAL : 0);
+        check.known = at;
+        check.known.byNotActivated = 0;
+        m_mapChecks[szSerialNo] = check;
+    }
+    return 1;
 }
 
-int CFakeLanprobe::modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
-                                          const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
-                                          uint32_t nResultSize)
+int CFakeLanprobe::modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const char* szMac,
+                                    const char* szPassword, const LANPROBE_NET_PARAM* pParam,
+                                    LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
 {
     noteCall("modify", szSerialNo);
-    ++m_nModifies;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_vecModifyTargets.push_back(m_vecMoves.empty() ? std::string("known") : m_vecMoves.back());
+        if (!reaches(szSerialNo, pAt))
+            return 0;
+        m_vecModifyTargets.push_back(std::string(szSerialNo) + " " + endpointText(*pAt));
+        noteSent("modify", szSerialNo, *pAt);
     }
+    ++m_nModifies;
     m_strModifySerial = szSerialNo;
     m_strModifyMac = szMac;
     m_baModifyPassword = szPassword;
     m_modifyParam = *pParam;
     if (nResultSize >= sizeof(LANPROBE_NET_RESULT))
         *pResult = m_modifyResult;
+    if (m_setImpostors.count(std::string(pAt->szIPv4, strnlen(pAt->szIPv4, sizeof(pAt->szIPv4))))) {
+        t_nLastError = LANPROBE_ERR_NOT_PROVEN;
+        return 0;
+    }
     t_nLastError = m_nModifyResult == 1 ? 0 : m_nModifyError;
     return m_nModifyResult;
 }
 
-int CFakeLanprobe::getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo)
+int CFakeLanprobe::recordLocked(const std::string& strSerial, const LANPROBE_ENDPOINT& at, LANPROBE_DEVICE_INFO* pInfo)
 {
-    noteCall("record", szSerialNo);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::string strPrefix = std::string(szSerialNo) + " ";
-    const auto itMove = std::find_if(m_vecMoves.rbegin(), m_vecMoves.rend(), [&strPrefix](const std::string& strMove) {
-        return strMove.compare(0, strPrefix.size(), strPrefix) == 0;
-    });
-    const auto itAt = itMove != m_vecMoves.rend() ? m_mapRecordsAt.find(*itMove) : m_mapRecordsAt.end();
-    const auto itTarget = m_mapTargetRecords.find(szSerialNo);
-    const auto itDelivered = m_mapDelivered.find(szSerialNo);
-    t_nLastError = m_nRecordError;
-    if (m_nRecordError != 0)
+    if (m_nRecordError != 0) {
+        t_nLastError = m_nRecordError;
         return 0;
+    }
+    if (!reaches(strSerial, &at))
+        return 0;
+    const std::string strIp(at.szIPv4, strnlen(at.szIPv4, sizeof(at.szIPv4)));
+    const auto itAt = m_mapRecordsAt.find(strSerial + " " + endpointText(at));
+    const auto itTarget = m_mapTargetRecords.find(strSerial);
+    const auto itDelivered = m_mapDeliveredAt.find(strSerial + " " + strIp);
     if (itAt != m_mapRecordsAt.end()) {
         *pInfo = itAt->second;
-    } else if (itTarget != m_mapTargetRecords.end()) {
+    } else if (itTarget != m_mapTargetRecords.end() && strIp == itTarget->second.szCommandIPv4) {
         *pInfo = itTarget->second;
-    } else if (itDelivered != m_mapDelivered.end()) {
+    } else if (itDelivered != m_mapDeliveredAt.end()) {
         *pInfo = itDelivered->second;
     } else {
-        t_nLastError = LANPROBE_ERR_NO_DEVICE;
+        t_nLastError = LANPROBE_ERR_NO_ANSWER;
         return 0;
     }
     pInfo->dwEventKind = LANPROBE_EVENT_CHANGED;
+    t_nLastError = 0;
     return 1;
 }
 
-int CFakeLanprobe::getDeviceConfig(const char* szSerialNo, uint32_t nType, const void*, uint32_t, void* pOut,
-                                   uint32_t nOutSize)
+int CFakeLanprobe::recordAt(const std::string& strSerial, const LANPROBE_ENDPOINT& at, LANPROBE_DEVICE_INFO* pInfo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return recordLocked(strSerial, at, pInfo);
+}
+
+int CFakeLanprobe::getDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, LANPROBE_DEVICE_INFO* pInfo)
+{
+    noteCall("record", szSerialNo);
+    return recordAt(szSerialNo, *pAt, pInfo);
+}
+
+int CFakeLanprobe::getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void*,
+                                     uint32_t, void* pOut, uint32_t nOutSize)
 {
     noteCall("config", szSerialNo);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!reaches(szSerialNo, pAt))
+            return 0;
+        noteSent("config", szSerialNo, *pAt);
+    }
     m_strConfigSerial = szSerialNo;
     if (nType != LANPROBE_CONFIG_RESET_REQUEST || nOutSize < sizeof(m_request) || m_nConfigResult == 0) {
         t_nLastError = LANPROBE_ERR_NO_ANSWER;
@@ -278,9 +381,15 @@ int CFakeLanprobe::getDeviceConfig(const char* szSerialNo, uint32_t nType, const
     return m_nConfigResult;
 }
 
-int CFakeLanprobe::resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo)
+int CFakeLanprobe::resetPasswdAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const LANPROBE_RESET_INFO* pInfo)
 {
     noteCall("reset", szSerialNo);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!reaches(szSerialNo, pAt))
+            return 0;
+        noteSent("reset", szSerialNo, *pAt);
+    }
     ++m_nResets;
     m_strResetSerial = szSerialNo;
     m_resetInfo = *pInfo;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,35 +46,52 @@ public:
     int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                 const LANPROBE_ENDPOINT* pConfirmed) override;
     int confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo) override;
-    int modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
-                               const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
-                               uint32_t nResultSize) override;
-    int getDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo) override;
-    int getDeviceConfig(const char* szSerialNo, uint32_t nType, const void* pIn, uint32_t nInSize, void* pOut,
-                        uint32_t nOutSize) override;
-    int resetPasswd(const char* szSerialNo, const LANPROBE_RESET_INFO* pInfo) override;
+    int modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const char* szMac,
+                         const char* szPassword, const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                         uint32_t nResultSize) override;
+    int getDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, LANPROBE_DEVICE_INFO* pInfo) override;
+    int getDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType, const void* pIn,
+                          uint32_t nInSize, void* pOut, uint32_t nOutSize) override;
+    int resetPasswdAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, const LANPROBE_RESET_INFO* pInfo) override;
     uint32_t lastError() override;
+
+    // As the library decides it: the check of the serial (m_mapChecks, else
+    // the one address of its latest record delivered, at the discovery port).
+    LANPROBE_ACTIVATION_CHECK checkOf(const std::string& strSerial);
+    // Where the serial is reached when no one picks: a known terminal's
+    // target, else the address of its latest Presence.
+    LANPROBE_ENDPOINT commandEndpointOf(const std::string& strSerial);
+    // The record the address said of the serial (what getDeviceRecordAt
+    // answers there, without noting a call); 0 when it is not reached there.
+    int recordAt(const std::string& strSerial, const LANPROBE_ENDPOINT& at, LANPROBE_DEVICE_INFO* pInfo);
+    static std::string endpointText(const LANPROBE_ENDPOINT& endpoint);
 
     // Set up by the test.
     int m_nStartResult = 1;
     std::map<std::string, uint32_t> m_mapActivateRefusals; // serial -> error code
-    // What checkActivation answers per serial; a serial not in it needs no confirmation.
+    // What checkActivation answers per serial (a serial an activation
+    // reached becomes a known terminal where it went, as the library makes
+    // it); a serial not in it is claimed by the one address of its latest
+    // record and needs no confirmation.
     std::map<std::string, LANPROBE_ACTIVATION_CHECK> m_mapChecks;
     uint32_t m_nMoveRefusal = 0; // confirmMove fails with it when set
+    // Addresses where something answers in a terminal's place: a change sent
+    // there fails as the library fails it (3019, the password not proven).
+    std::set<std::string> m_setImpostors;
     int m_nModifyResult = 1;
     uint32_t m_nModifyError = 0;
     LANPROBE_NET_RESULT m_modifyResult{};
     int m_nConfigResult = 1;
     LANPROBE_RESET_REQUEST m_request{};
     int m_nResetResult = 1;
-    // What getDeviceRecord answers per serial (the record of the address its
-    // commands go to); a serial not in it gets the latest record delivered
-    // for it, a gone one none.
+    // What getDeviceRecordAt answers per serial at the address its commands
+    // go to (the record's command address); at another address, or for a
+    // serial not in it, the latest record delivered from that address, a
+    // gone serial none.
     std::map<std::string, LANPROBE_DEVICE_INFO> m_mapTargetRecords;
-    // The same after the operator picked an address: by "serial address:port"
-    // of the serial's latest confirmed move.
+    // What it answers at an address: by "serial address:port".
     std::map<std::string, LANPROBE_DEVICE_INFO> m_mapRecordsAt;
-    uint32_t m_nRecordError = 0; // getDeviceRecord fails with it when set
+    uint32_t m_nRecordError = 0; // getDeviceRecordAt fails with it when set
     // Runs inside activateDevice (on the caller's thread) before it answers.
     std::function<void(const std::string&)> m_onActivate;
 
@@ -84,7 +102,7 @@ public:
     std::vector<std::pair<std::string, std::string>> m_vecActivations; // serial, password
     std::vector<std::string> m_vecConfirmed;     // per activation: the confirmed "address:port", or empty
     std::vector<std::string> m_vecMoves;         // per confirmed move: "serial address:port"
-    std::vector<std::string> m_vecModifyTargets; // per change: the latest move before it, or "known"
+    std::vector<std::string> m_vecModifyTargets; // per change: "serial address:port" where it went
     std::string m_strModifySerial;
     std::string m_strModifyMac;
     QByteArray m_baModifyPassword;
@@ -96,15 +114,26 @@ public:
     int m_nResets = 0;
     // Every call that names a serial, in order: "<call> <serial>".
     std::vector<std::string> m_vecSerialCalls;
+    // Every call that sent something to a terminal, in order: "<call> <serial>
+    // <address:port>" (activate, modify, config, reset).
+    std::vector<std::string> m_vecSent;
 
 private:
-    int activate(const char* szSerialNo, const char* szPassword);
+    int activate(const char* szSerialNo, const char* szPassword, const LANPROBE_ENDPOINT& at);
+    // Whether a call at pAt reaches the serial (as the library's _At calls
+    // do); sets the last error when it does not (m_mutex held).
+    bool reaches(const std::string& strSerial, const LANPROBE_ENDPOINT* pAt);
+    LANPROBE_ACTIVATION_CHECK checkLocked(const std::string& strSerial);
+    int recordLocked(const std::string& strSerial, const LANPROBE_ENDPOINT& at, LANPROBE_DEVICE_INFO* pInfo);
+    void noteSent(const char* szCall, const std::string& strSerial, const LANPROBE_ENDPOINT& at);
 
     Fleetdeck::ILanprobeApi* m_pPrevious;
     void noteCall(const char* szCall, const char* szSerialNo);
 
     std::mutex m_mutex;
     std::map<std::string, LANPROBE_DEVICE_INFO> m_mapDelivered; // the latest record per serial, gone ones left out
+    // The latest record per "serial address" delivered, gone serials left out.
+    std::map<std::string, LANPROBE_DEVICE_INFO> m_mapDeliveredAt;
     LANPROBE_DEVICE_CALLBACK m_fnCallback = nullptr;
     void* m_pUser = nullptr;
 };

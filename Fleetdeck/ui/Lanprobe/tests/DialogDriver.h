@@ -3,6 +3,8 @@
 #pragma once
 #include <Loomkit/CBaseDialogWithBottom.h>
 
+#include <gtest/gtest.h>
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>

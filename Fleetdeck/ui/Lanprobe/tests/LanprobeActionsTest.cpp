@@ -249,7 +249,10 @@ TEST_F(LanprobeActionsTest, ModifyParameterFindsTheRecordBySerialAfterAnUpdateFr
     EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify network parameter succeed.")});
 }
 
-TEST_F(LanprobeActionsTest, ResetKeyKeepsItsOwnCopyWhenTheTerminalLeaves)
+// The terminal leaves while the reset dialog is open: the dialog keeps its
+// own copy (nothing of the gone row is read), but Export sends nothing to
+// where the terminal was, and the operator is told it left.
+TEST_F(LanprobeActionsTest, ResetKeyKeepsItsOwnCopyWhenTheTerminalLeavesAndSendsItNothing)
 {
     feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
     clickRow(QStringLiteral("A2"));
@@ -264,11 +267,30 @@ TEST_F(LanprobeActionsTest, ResetKeyKeepsItsOwnCopyWhenTheTerminalLeaves)
         cancel(pDialog);
     });
     QTest::mouseClick(button("m_resetKeyBtn"), Qt::LeftButton);
-    EXPECT_EQ(m_fake.m_strConfigSerial, "A2");
-    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Export completed.")});
+    EXPECT_EQ(m_fake.m_strConfigSerial, "");
+    EXPECT_TRUE(m_fake.m_vecSent.empty());
+    EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("A2 is no longer listed: nothing was done.")});
+    EXPECT_FALSE(QFile::exists(strFile + QStringLiteral(".xml")));
     EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Restore Default Password")});
     EXPECT_TRUE(m_pPanel->isRefreshing());
     QFile::remove(strFile + QStringLiteral(".xml"));
+}
+
+// The reset dialog names the terminal it acts on: its serial and the
+// address the action goes to.
+TEST_F(LanprobeActionsTest, TheResetDialogNamesTheTerminalItActsOn)
+{
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    QString strNamed;
+    seams()->setNextDialogHandler([&strNamed](QDialog* pDialog) {
+        if (auto* pLabel = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelTerminal")))
+            strNamed = pLabel->text();
+        cancel(pDialog);
+    });
+    QTest::mouseClick(button("m_resetKeyBtn"), Qt::LeftButton);
+    EXPECT_EQ(seams()->dialogTitles(), QStringList{QStringLiteral("Restore Default Password")});
+    EXPECT_EQ(strNamed, QStringLiteral("A2 at 10.0.0.2"));
 }
 
 // A known terminal's row that shows what the known-terminals file holds

@@ -156,10 +156,12 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionNamesWhatChangedAndTheConfirmedAd
          QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
                         "state. This client reached it at 10.0.0.5:37020; it now answers from 10.0.0.66:37020.")},
         {"a claimed factory reset", LANPROBE_CONFIRM_RESET_CLAIM,
-         QStringLiteral("This client knows it at no address. It said it is activated and now says it is not (a "
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal. It said it is activated and now says it is not (a "
                         "claimed factory reset).")},
         {"several addresses claim it", LANPROBE_CONFIRM_SEVERAL,
-         QStringLiteral("This client knows it at no address. Several addresses claim this serial: 10.0.0.5:37020, "
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal. Several addresses claim this serial: 10.0.0.5:37020, "
                         "10.0.0.66:37020.")},
         {"this client activated it at the address that answers", LANPROBE_CONFIRM_KNOWN,
          QStringLiteral("This client activated it before: a first password now means it was reset to its factory "
@@ -308,7 +310,8 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionSaysWhenTheListWasFloodedOrTheMac
     };
     const Case cases[] = {
         {"flooded", flooded,
-         QStringLiteral("This client knows it at no address. The list of terminals was flooded within the last "
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal. The list of terminals was flooded within the last "
                         "hour: this client may have forgotten what it knew of this serial. Choose below the address "
                         "that gets the first password.")},
         {"another port", otherPort,
@@ -390,7 +393,8 @@ TEST_F(LanprobeActivationTrustTest, NoAddressIsChosenForTheOperatorWhenAReasonAp
           QStringLiteral("10.0.0.66:37020 (says it is not activated)")}},
         {"three say activated, one not",
          threeToOne,
-         QStringLiteral("This client knows it at no address."),
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal."),
          {QStringLiteral("10.0.0.66:37020 (says it is activated: takes no first password) [off]"),
           QStringLiteral("10.0.0.67:37020 (says it is activated: takes no first password) [off]"),
           QStringLiteral("10.0.0.68:37020 (says it is activated: takes no first password) [off]"),
@@ -401,7 +405,8 @@ TEST_F(LanprobeActivationTrustTest, NoAddressIsChosenForTheOperatorWhenAReasonAp
          {QStringLiteral("10.0.0.5:37020 (where this client reached it; says it is not activated)")}},
         {"one address while the list was flooded",
          flooded,
-         QStringLiteral("This client knows it at no address."),
+         QStringLiteral("This client has never activated or changed this terminal, so it cannot tell which address is "
+                        "the terminal."),
          {QStringLiteral("10.0.0.5:37020 (says it is not activated)")}},
     };
     for (const Case& test : cases) {
@@ -463,7 +468,8 @@ TEST_F(LanprobeActivationTrustTest, ASerialNoAddressCanTakeLeavesContinueToTheOt
     EXPECT_FALSE(bEnabledBeforePick);
     EXPECT_TRUE(bEnabledAfterPick);
     EXPECT_TRUE(seams()->questions().value(0).contains(
-        QStringLiteral("T8: This client knows it at no address. Several addresses claim this serial: 10.0.0.5:37020, "
+        QStringLiteral("T8: This client has never activated or changed this terminal, so it cannot tell which address "
+                       "is the terminal. Several addresses claim this serial: 10.0.0.5:37020, "
                        "10.0.0.66:37020. Every address that claims it says it is activated: none takes a first "
                        "password.")))
         << seams()->questions().value(0).toStdString();
@@ -484,7 +490,8 @@ TEST_F(LanprobeActivationTrustTest, TheQuestionSaysHowManyMoreAddressesClaimTheS
         check.claimants[n] = trustEndpoint(("10.0.0." + std::to_string(60 + n)).c_str(), 37020);
     check.target = check.claimants[0];
     const QString strListed =
-        QStringLiteral("T5: This client knows it at no address. Several addresses claim this serial: 10.0.0.60:37020, "
+        QStringLiteral("T5: This client has never activated or changed this terminal, so it cannot tell which address "
+                       "is the terminal. Several addresses claim this serial: 10.0.0.60:37020, "
                        "10.0.0.61:37020, 10.0.0.62:37020, 10.0.0.63:37020.");
     feed({inactive("T5", "10.0.0.60")});
     for (uint32_t nClaimants = LANPROBE_MAX_CLAIMANTS; nClaimants <= LANPROBE_MAX_CLAIMANTS + 16; ++nClaimants) {
@@ -567,6 +574,38 @@ TEST_F(LanprobeActivationTrustTest, MoveScreenshots)
         clickRow(QStringLiteral("T4"));
         grabQuestion("m_modifyParaBtn", strFolder, QStringLiteral("move-question"), size);
         EXPECT_EQ(0, m_fake.m_nModifies);
+        m_pTester.reset();
+        static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
+        m_pPage.reset();
+    }
+}
+
+// The address question of a serial this client never activated that five
+// addresses claim (one finding no place), before Get Register State logs
+// in, at two screen sizes (skipped without VLM_SCREENSHOT_DIR): the PNGs go
+// to that folder.
+TEST_F(LanprobeActivationTrustTest, AddressScreenshots)
+{
+    const QString strFolder = qEnvironmentVariable("VLM_SCREENSHOT_DIR");
+    if (strFolder.isEmpty())
+        GTEST_SKIP() << "VLM_SCREENSHOT_DIR not set";
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.dwReasons = LANPROBE_CONFIRM_SEVERAL;
+    check.dwClaimants = 5;
+    check.claimants[0] = trustEndpoint("10.0.0.5", 37020);
+    check.claimants[1] = trustEndpoint("10.0.0.66", 37020);
+    check.claimants[2] = trustEndpoint("10.0.0.5", 41000);
+    check.claimants[3] = trustEndpoint("192.168.100.200", 65535);
+    check.target = check.claimants[1];
+    for (const QSize& size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        createPanelInPage(size);
+        m_fake.m_mapChecks["T5"] = check;
+        LANPROBE_DEVICE_INFO moved = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "T5", "10.0.0.66");
+        moved.byMoved = 1;
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "T5", "10.0.0.5"), moved});
+        clickRow(QStringLiteral("T5"));
+        grabQuestion("m_getRegistState", strFolder, QStringLiteral("address-question"), size);
+        EXPECT_TRUE(m_fake.m_vecSent.empty());
         m_pTester.reset();
         static_cast<void>(m_pPanel.release()); // a child of the page, which deletes it
         m_pPage.reset();

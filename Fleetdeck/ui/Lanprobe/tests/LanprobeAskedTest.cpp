@@ -108,9 +108,10 @@ protected:
 
 // Each question of each action, and each change of the list while it is
 // open: every call names the acted serial, none another row's; when the
-// serial left before the action acted, nothing is done and the operator is
-// told. (A stale row index once crashed Reset Key, and took another row's
-// terminal for CMS Register and Activate.)
+// serial left while any question, dialog or form of the action was open,
+// nothing more reaches the library and the operator is told. (A stale row
+// index once crashed Reset Key, and took another row's terminal for CMS
+// Register and Activate.)
 TEST_F(LanprobeAskedTest, EveryActionFindsItsSerialAgainAfterEachQuestion)
 {
     struct Case
@@ -119,18 +120,18 @@ TEST_F(LanprobeAskedTest, EveryActionFindsItsSerialAgainAfterEachQuestion)
         bool bInactive;
         bool bMarked;                    // the moved question first
         int nAt;                         // the question the list changes under
-        bool bBeforeAct;                 // that question comes before the action reaches the library
+        std::vector<std::string> before; // the calls that act before that question opens
         std::vector<std::string> acting; // the calls that act (after the questions)
     };
     const Case cases[] = {
-        {"m_modifyParaBtn", false, true, 0, true, {"record S2", "modify S2"}},
-        {"m_modifyParaBtn", false, true, 1, false, {"record S2", "modify S2"}},
-        {"m_resetKeyBtn", false, true, 0, true, {"record S2", "config S2"}},
-        {"m_resetKeyBtn", false, true, 1, false, {"record S2", "config S2"}},
-        {"m_cmsRegBtn", false, true, 0, true, {"record S2"}},
-        {"m_cmsRegBtn", false, true, 1, true, {"record S2"}},
-        {"m_getRegistState", false, false, 0, true, {"record S2"}},
-        {"m_activeBtn", true, false, 0, true, {"activate S2"}},
+        {"m_modifyParaBtn", false, true, 0, {}, {"record S2", "modify S2"}},
+        {"m_modifyParaBtn", false, true, 1, {"record S2"}, {"record S2", "modify S2"}},
+        {"m_resetKeyBtn", false, true, 0, {}, {"record S2", "config S2"}},
+        {"m_resetKeyBtn", false, true, 1, {"record S2"}, {"record S2", "config S2"}},
+        {"m_cmsRegBtn", false, true, 0, {}, {"record S2"}},
+        {"m_cmsRegBtn", false, true, 1, {}, {"record S2"}},
+        {"m_getRegistState", false, false, 0, {}, {"record S2"}},
+        {"m_activeBtn", true, false, 0, {}, {"activate S2"}},
     };
     m_fake.m_mapActivateRefusals["S2"] = 7; // no registration question follows
     for (const Case& c : cases) {
@@ -150,8 +151,8 @@ TEST_F(LanprobeAskedTest, EveryActionFindsItsSerialAgainAfterEachQuestion)
             for (const std::string& strCall : m_fake.m_vecSerialCalls)
                 if (strCall.rfind("check ", 0) != 0)
                     acting.push_back(strCall);
-            const bool bLeft = eChange == EChange::ActedLeaves && c.bBeforeAct;
-            EXPECT_EQ(acting, bLeft ? std::vector<std::string>{} : c.acting);
+            const bool bLeft = eChange == EChange::ActedLeaves;
+            EXPECT_EQ(acting, bLeft ? c.before : c.acting);
             const QString strTold = QStringLiteral("S2 is no longer listed: nothing was done.");
             EXPECT_EQ(seams()->toasts().filter(strTold).size(), bLeft ? 1 : 0)
                 << qPrintable(seams()->toasts().join('|'));
@@ -191,7 +192,11 @@ TEST_F(LanprobeAskedTest, CmsRegisterAfterAPickLogsInWhereThePickedSerialsComman
     m_fake.m_vecSerialCalls.clear();
     QTest::mouseClick(button("m_cmsRegBtn"), Qt::LeftButton);
     // The pick's record is shown on the row at once, then the login reads where the commands go.
-    EXPECT_EQ(m_fake.m_vecSerialCalls, (std::vector<std::string>{"check K1", "move K1", "record K1", "record K1"}));
+    std::vector<std::string> acting;
+    for (const std::string& strCall : m_fake.m_vecSerialCalls)
+        if (strCall.rfind("check ", 0) != 0)
+            acting.push_back(strCall);
+    EXPECT_EQ(acting, (std::vector<std::string>{"move K1", "record K1", "record K1"}));
     ASSERT_EQ(seams()->toasts().size(), 1) << qPrintable(seams()->toasts().join('|'));
     EXPECT_TRUE(seams()->toasts().first().startsWith(QStringLiteral("\n127.0.0.66 CMS Registration failed")))
         << seams()->toasts().first().toStdString();

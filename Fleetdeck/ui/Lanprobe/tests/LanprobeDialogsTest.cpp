@@ -129,7 +129,7 @@ TEST_F(LanprobeDialogsTest, PasswordFieldsTakeSixteenCharacters)
 {
     QString strResult;
     CActiveDeviceDialog activation(nullptr, &strResult);
-    CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord());
+    CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord(), SActionAt());
     for (QDialog* pDialog : std::initializer_list<QDialog*>{&activation, &reset}) {
         pDialog->show();
         for (const char* szField : {"m_pPasswordLEdit", "m_pPasswordVerLEdit"}) {
@@ -157,7 +157,7 @@ TEST_F(LanprobeDialogsTest, TheMeterShowsTheRating)
     };
     QString strResult;
     CActiveDeviceDialog activation(nullptr, &strResult);
-    CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord());
+    CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord(), SActionAt());
     for (QDialog* pDialog : std::initializer_list<QDialog*>{&activation, &reset}) {
         pDialog->show();
         auto* pMeter = pDialog->findChild<CPasswordStrengthMeter*>();
@@ -195,6 +195,21 @@ LanprobeDeviceRecord terminal(bool bGatewaySettable = true)
     return record;
 }
 
+// Where the dialogs of a terminal's action send: the terminal's address,
+// which the fake then reaches (the one address that claims its serial).
+SActionAt targetOf(CFakeLanprobe& fake, const LanprobeDeviceRecord& record)
+{
+    const std::string strIp = record.commandAddress[0] ? record.commandAddress : "192.168.1.64";
+    LANPROBE_ACTIVATION_CHECK check{};
+    check.target = CFakeLanprobe::endpoint(strIp.c_str());
+    check.claimants[0] = check.target;
+    check.dwClaimants = 1;
+    fake.m_mapChecks[record.serialNo] = check;
+    SActionAt target;
+    target.at = check.target;
+    return target;
+}
+
 TEST_F(LanprobeDialogsTest, NetworkParameterChecksInOrder)
 {
     struct Case
@@ -229,7 +244,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChecksInOrder)
     for (const Case& c : cases) {
         CFakeLanprobe fake;
         LanprobeDeviceRecord record = terminal();
-        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress), targetOf(fake, record));
         dialog.show();
         seams()->clear();
         typeInto(&dialog,
@@ -251,7 +266,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterFieldsComeFromTheRecord)
 {
     for (bool bGateway : {true, false}) {
         LanprobeDeviceRecord record = terminal(bGateway);
-        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress), SActionAt());
         dialog.show();
         EXPECT_EQ(dialog.GetTitle(), QStringLiteral("Modify Net Parameter"));
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text(),
@@ -285,7 +300,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChangeSendsWhatWasChangedAndKeepsThe
         CFakeLanprobe fake;
         seams()->clear();
         LanprobeDeviceRecord record = terminal(c.bGatewaySettable);
-        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress), targetOf(fake, record));
         dialog.show();
         typeInto(&dialog,
                  {{"m_pLineEditIpAddr", QStringLiteral("192.168.1.70")},
@@ -338,7 +353,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterRefusalsSayWhy)
         fake.m_modifyResult.byLockMinutes = c.nMinutes;
         seams()->clear();
         LanprobeDeviceRecord record = terminal();
-        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress), targetOf(fake, record));
         dialog.show();
         typeInto(
             &dialog,
@@ -369,7 +384,8 @@ protected:
         LanprobeDialogsTest::SetUp();
         ASSERT_TRUE(m_folder.isValid());
         setRecordText(m_record.serialNo, "SN64");
-        m_pDialog = std::make_unique<CLanprobeComebackDlg>(nullptr, m_record);
+        setRecordText(m_record.commandAddress, "192.168.1.64");
+        m_pDialog = std::make_unique<CLanprobeComebackDlg>(nullptr, m_record, targetOf(m_fake, m_record));
         m_pDialog->show();
     }
     void press(const char* szButton)
@@ -532,7 +548,7 @@ TEST_F(ResetDialogTest, ImportCancelledOrTooLongAndRefusals)
     for (const Case& c : cases) {
         CFakeLanprobe fake;
         fake.m_nResetResult = c.nLibraryResult;
-        CLanprobeComebackDlg dialog(nullptr, m_record);
+        CLanprobeComebackDlg dialog(nullptr, m_record, targetOf(fake, m_record));
         dialog.show();
         for (const QString& strPath : c.imports) {
             seams()->setNextFileName(strPath);

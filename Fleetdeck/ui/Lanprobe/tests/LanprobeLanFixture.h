@@ -315,9 +315,10 @@ protected:
         claim(strSerial, "02-4C-00-00-FE-FE");
         ASSERT_TRUE(vlmtest::waitUntil([&] { return row(QString::fromStdString(strSerial)) >= 0; })) << strSerial;
     }
-    // Answers the dialogs of one action on a row: "Confirm move" picks the
-    // address that starts with strPick; the network-parameter dialog goes to
-    // onForm (which types and confirms) and is closed if a refusal kept it open.
+    // Answers the dialogs of one action on a row: "Confirm move" and
+    // "Confirm address" pick the address that starts with strPick; the
+    // network-parameter dialog goes to onForm (which types and confirms) and
+    // is closed if a refusal kept it open.
     void answerAction(const QString& strPick, const std::function<void(QDialog*)>& onForm)
     {
         seams()->clear();
@@ -328,7 +329,7 @@ protected:
                 confirm(pDialog); // a marked row's plain question: go on
                 return;
             }
-            if (strTitle == QStringLiteral("Confirm move")) {
+            if (strTitle == QStringLiteral("Confirm move") || strTitle == QStringLiteral("Confirm address")) {
                 for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
                     if (pButton->text().startsWith(strPick))
                         QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));

@@ -121,7 +121,11 @@ TEST_F(LanprobeLanTest, ModifyParameterMovesTheTerminalAndKeepsTheGateway)
     EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->gateway), QByteArray("127.0.0.254"));
 }
 
-TEST_F(LanprobeLanTest, TwoTerminalsOfOneSerialModifyTheOneTheRowShows)
+// Two terminals answer for one serial this client never activated: each
+// action asks which address it goes to, and the change reaches the one the
+// operator picked alone, whichever answered last (the library's latest
+// Presence, which the row shows).
+TEST_F(LanprobeLanTest, TwoTerminalsOfOneSerialModifyTheOneTheOperatorPicks)
 {
     LANPROBE_IN_NAMESPACE();
     std::map<std::string, termsim::CLanTerminal*> byAddress;
@@ -132,30 +136,39 @@ TEST_F(LanprobeLanTest, TwoTerminalsOfOneSerialModifyTheOneTheRowShows)
     }
     // One inquiry, the start's, without repeats: each terminal answers it once,
     // and the second answer marks the row. Nothing answers afterwards, so the
-    // row and the library's entry stay on the one that answered last.
+    // row and the library's latest Presence stay on the one that answered last.
     m_settings.nRepeats = 0;
     Lanprobe::setSettings(m_settings);
     discover({"SN30"}, false);
     ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN30"), LanprobeFrame::RoleMoved).toBool(); }));
     const std::string strShown = cell(QStringLiteral("SN30"), LanprobeFrame::ColumnIp).toStdString();
     ASSERT_EQ(byAddress.count(strShown), 1u) << strShown;
-    termsim::CLanTerminal& shown = *byAddress[strShown];
-    EXPECT_EQ(cell(QStringLiteral("SN30"), LanprobeFrame::ColumnMac).toStdString(), shown.state().strMac);
+    EXPECT_EQ(cell(QStringLiteral("SN30"), LanprobeFrame::ColumnMac).toStdString(),
+              byAddress[strShown]->state().strMac);
+    // The row says where its actions go: to the address picked.
+    const QString strTip = role(QStringLiteral("SN30"), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(strTip.contains(QStringLiteral("Each action on this row first asks which of these addresses it goes "
+                                               "to: ")))
+        << strTip.toStdString();
 
-    clickRow(QStringLiteral("SN30"));
-    seams()->setNextAnswer(1); // the question about the other address
+    // The operator picks the one that did not answer last.
+    const std::string strPick = strShown == "127.0.0.30" ? "127.0.0.31" : "127.0.0.30";
+    termsim::CLanTerminal& picked = *byAddress[strPick];
+    termsim::CLanTerminal& other = *byAddress[strShown];
+    const termsim::SLanTerminalConfig otherBefore = other.state();
     QString strOffered;
-    seams()->setNextDialogHandler([&](QDialog* pDialog) {
+    modifyRow(QStringLiteral("SN30"), QString::fromStdString(strPick + ":"), [&](QDialog* pDialog) {
         strOffered = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditIpAddr"))->text();
-        typeInto(pDialog,
-                 {{"m_pLineEditIpAddr", QStringLiteral("127.0.0.40")},
-                  {"m_pLineEditPassword", QString::fromStdString("Manager#" + strShown.substr(8))}});
-        confirm(pDialog);
+        typing(QString::fromStdString("Manager#" + strPick.substr(8)),
+               {{"m_pLineEditIpAddr", QStringLiteral("127.0.0.40")}})(pDialog);
     });
-    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
-    EXPECT_EQ(strOffered.toStdString(), strShown);
+    EXPECT_TRUE(seams()->dialogTitles().contains(QStringLiteral("Confirm address")))
+        << qPrintable(seams()->dialogTitles().join('|'));
+    EXPECT_EQ(strOffered.toStdString(), strPick);
     EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify network parameter succeed.")});
-    EXPECT_EQ(shown.state().strIp, "127.0.0.40");
+    EXPECT_EQ(picked.state().strIp, "127.0.0.40");
+    EXPECT_EQ(other.state().strIp, otherBefore.strIp);
+    EXPECT_EQ(other.state().nPort, otherBefore.nPort);
     EXPECT_EQ(cell(QStringLiteral("SN30"), LanprobeFrame::ColumnIp), QStringLiteral("127.0.0.40"));
 }
 
@@ -442,7 +455,7 @@ TEST_F(LanprobeLanTest, ARowThatStandsStillOnAClaimGivesTheFormNothingOfIt)
     ASSERT_TRUE(role(QStringLiteral("SN28"), LanprobeFrame::RoleSeveral).toBool());
 
     QString strShownMask;
-    modifyRow(QStringLiteral("SN28"), QString(), [&](QDialog* pDialog) {
+    modifyRow(QStringLiteral("SN28"), QStringLiteral("127.0.0.28:"), [&](QDialog* pDialog) {
         strShownMask = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text();
         typing(QStringLiteral("Manager#28"), {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
     });

@@ -250,6 +250,10 @@ protected:
                                                                  LANPROBE_CONFIRM_SEVERAL,
                                                              "10.0.0.5", "10.0.0.66", {"10.0.0.7", "10.0.0.66"});
         feed({CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5"), moved("K1", "10.0.0.5")});
+        // What the claimants said of it.
+        for (const char* szAt : {"10.0.0.7", "10.0.0.66"})
+            m_fake.m_mapRecordsAt[std::string("K1 ") + szAt + ":37020"] =
+                CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "K1", szAt);
     }
     // Answers the move question: keeps what it offered, picks the address
     // (when given) and confirms, or cancels.
@@ -305,6 +309,26 @@ TEST_F(LanprobeKnownMoveTest, TheOperatorPicksWhereAKnownTerminalMovedAndModifyG
     EXPECT_FALSE(m_bConfirmEnabledFirst);
     EXPECT_EQ(m_fake.m_vecMoves, std::vector<std::string>{"K1 10.0.0.7:37020"});
     EXPECT_EQ(m_fake.m_vecModifyTargets, std::vector<std::string>{"K1 10.0.0.7:37020"});
+}
+
+// A known terminal whose known address is silent, claimed from one other
+// address alone: the question says that one address claims it, not that
+// several do.
+TEST_F(LanprobeKnownMoveTest, OneAddressClaimingAKnownTerminalElsewhereIsNotCalledSeveral)
+{
+    LANPROBE_ACTIVATION_CHECK check =
+        CFakeLanprobe::knownCheck(LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS, "10.0.0.5", "10.0.0.7", {});
+    check.claimants[0] = CFakeLanprobe::endpoint("10.0.0.7");
+    m_fake.m_mapChecks["K1"] = check;
+    clickRow(QStringLiteral("K1"));
+    seams()->clear();
+    answerMove(QString());
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    const QString strQuestion = seams()->questions().value(0);
+    EXPECT_TRUE(strQuestion.contains(QStringLiteral("Only 10.0.0.7:37020 claims this serial now.")))
+        << strQuestion.toStdString();
+    EXPECT_FALSE(strQuestion.contains(QStringLiteral("Several addresses"))) << strQuestion.toStdString();
+    EXPECT_EQ(m_listOffered, QStringList{QStringLiteral("10.0.0.7:37020 (says it is activated)")});
 }
 
 // Cancelled, no action runs and no move is confirmed, whichever button asked.

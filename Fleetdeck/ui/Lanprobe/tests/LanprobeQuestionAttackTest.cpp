@@ -212,8 +212,12 @@ TEST_F(LanprobeQuestionAttackTest, TheRegistrationQuestionAfterAnActivationFinds
                 feed({record(LANPROBE_EVENT_FOUND, "S1", "127.0.0.10")});
                 break;
             case EChange::Claimed: {
-                // This client knows S2 where the password went; the neighbour claims it.
+                // This client knows S2 where the password went; the neighbour
+                // claims it: its commands stay there.
                 m_fake.m_mapTargetRecords["S2"] = record(LANPROBE_EVENT_CHANGED, "S2", "127.0.0.20");
+                m_fake.m_mapChecks["S2"] = CFakeLanprobe::knownCheck(
+                    LANPROBE_CONFIRM_KNOWN | LANPROBE_CONFIRM_OTHER_ADDRESS | LANPROBE_CONFIRM_SEVERAL, "127.0.0.20",
+                    "127.0.0.66", {"127.0.0.66"});
                 LANPROBE_DEVICE_INFO claim = record(LANPROBE_EVENT_CHANGED, "S2", "127.0.0.66");
                 claim.byMoved = 1;
                 feed({claim});
@@ -244,8 +248,9 @@ TEST_F(LanprobeQuestionAttackTest, TheRegistrationQuestionAfterAnActivationFinds
 }
 
 // A new terminal S2 whose Presence came from 127.0.0.20 but names S3's
-// address 127.0.0.30: activated and registered at once, the login and the
-// device the page adds are at 127.0.0.20, never at S3.
+// address 127.0.0.30: activated and registered at once, the login is at
+// 127.0.0.20, never at S3; no terminal answers it there, so the page adds
+// no device at all (a failed registration adds none).
 TEST_F(LanprobeQuestionAttackTest, TheRegistrationAfterAnActivationGoesWhereThePresenceCameFrom)
 {
     Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp("127.0.0.1");
@@ -263,7 +268,7 @@ TEST_F(LanprobeQuestionAttackTest, TheRegistrationAfterAnActivationGoesWhereTheP
     const QStringList lines = toastLines();
     EXPECT_EQ(lines.filter(QStringLiteral("127.0.0.20")).size(), 2) << qPrintable(lines.join('|')); // activated, login
     EXPECT_TRUE(lines.filter(QStringLiteral("127.0.0.30")).isEmpty()) << qPrintable(lines.join('|'));
-    EXPECT_EQ(added, std::vector<std::string>{"127.0.0.20"});
+    EXPECT_TRUE(added.empty());
 }
 
 // Invented serials that read like a listed one (padded, another letter

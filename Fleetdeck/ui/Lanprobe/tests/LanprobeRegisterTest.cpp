@@ -14,6 +14,7 @@
 
 #include <CDirectLoginService.h>
 #include <CLogCapture.h>
+#include <TestPorts.h>
 
 #include <Datacourt/CErrorInfoMgr.h>
 #include <Datacourt/CPortConfigManager.h>
@@ -287,14 +288,14 @@ TEST_F(LanprobeRegisterTest, FailuresGiveOneToastWithOneLineEach)
     ASSERT_EQ(lines.size(), 6) << qPrintable(seams()->toasts().first());
     EXPECT_TRUE(lines[0].isEmpty());
     EXPECT_EQ(lines[1], QStringLiteral("Successful registration of 127.0.0.50"));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("127.0.0.51 CMS Registration failed "))) << qPrintable(lines[2]);
-    EXPECT_GT(lines[2].size(), QStringLiteral("127.0.0.51 CMS Registration failed ").size());
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("127.0.0.51 CMS Registration failed: "))) << qPrintable(lines[2]);
+    EXPECT_GT(lines[2].size(), QStringLiteral("127.0.0.51 CMS Registration failed: ").size());
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("127.0.0.52FailedToObtainTerminalInformation")))
         << qPrintable(lines[3]);
     EXPECT_GT(lines[3].size(), QStringLiteral("127.0.0.52FailedToObtainTerminalInformation").size());
     EXPECT_EQ(lines[4], QStringLiteral("Successful registration of 127.0.0.53"));
-    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("127.0.0.54 CMS Registration failed "))) << qPrintable(lines[5]);
-    EXPECT_GT(lines[5].size(), QStringLiteral("127.0.0.54 CMS Registration failed ").size());
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("127.0.0.54 CMS Registration failed: "))) << qPrintable(lines[5]);
+    EXPECT_GT(lines[5].size(), QStringLiteral("127.0.0.54 CMS Registration failed: ").size());
     // The refused login got no further frame: no logout.
     EXPECT_EQ(m_services[1]->rawReceived().size(), 2u);
     EXPECT_EQ(m_services[1]->settings().nServerPort, 0);
@@ -314,28 +315,33 @@ TEST_F(LanprobeRegisterTest, FailuresGiveOneToastWithOneLineEach)
     ASSERT_EQ(seams()->toasts().size(), 1);
     const QStringList readLines = seams()->toasts().first().split(QLatin1Char('\n'));
     ASSERT_EQ(readLines.size(), 2) << qPrintable(seams()->toasts().first());
-    EXPECT_TRUE(readLines[1].startsWith(QStringLiteral("127.0.0.51 failed to get registration status ")))
+    EXPECT_TRUE(readLines[1].startsWith(QStringLiteral("127.0.0.51 failed to get registration status: ")))
         << qPrintable(readLines[1]);
 }
 
-// The row shows another address's claim for the serial: registration logs
-// in where the serial's commands go (the library's record of it), and a
-// serial the library has no record of is named with the reason.
-TEST_F(LanprobeRegisterTest, RegistrationGoesWhereTheSerialsCommandsGo)
+// A second address claims the terminal's serial and the row shows it:
+// CMS Register and Get Register State first ask which address they go to,
+// and log in at the one picked (at the login port it said), never at the
+// claim; a serial the library has no record of there is named with the
+// reason.
+TEST_F(LanprobeRegisterTest, RegistrationGoesWhereTheOperatorPicks)
 {
     termsim::CDirectLoginService& terminal = addTerminal({61});
     LANPROBE_DEVICE_INFO own = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "SN61", address(61));
     own.dwPort = terminal.port();
-    m_fake.m_mapTargetRecords["SN61"] = own;
+    m_fake.m_mapRecordsAt["SN61 127.0.0.61:37020"] = own;
     LANPROBE_DEVICE_INFO claim = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "SN61", address(62));
     claim.dwPort = 1;
     claim.byMoved = 1;
     m_fake.deliver({claim});
     QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+    claimedByTheNextHost(61);
     ASSERT_EQ(m_pPanel->deviceModel()->item(row(serial(61)), 0)->text(), QString::fromStdString(address(62)));
     select({61});
-    seams()->setNextAnswer(1); // the marked row's question
+    seams()->setNextDialogHandler([](QDialog* pDialog) { pickAndConfirm(pDialog, "m_pClaimant_SN61_0"); });
     registerSelected();
+    EXPECT_EQ(seams()->dialogTitles(),
+              (QStringList{QStringLiteral("Confirm address"), QStringLiteral("CMS Register")}));
     EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("\nSuccessful registration of 127.0.0.61")});
     EXPECT_EQ(terminal.settings().nServerPort, int(m_host.port()));
     EXPECT_TRUE(screenRegistry()->findDeviceByDevIp(address(61)));
@@ -344,9 +350,10 @@ TEST_F(LanprobeRegisterTest, RegistrationGoesWhereTheSerialsCommandsGo)
     seams()->clear();
     m_fake.m_nRecordError = LANPROBE_ERR_NO_ANSWER;
     select({61});
+    seams()->setNextDialogHandler([](QDialog* pDialog) { pickAndConfirm(pDialog, "m_pClaimant_SN61_0"); });
     readSelected();
     EXPECT_EQ(seams()->toasts(),
-              QStringList{QStringLiteral("\nSN61 failed to get registration status ") +
+              QStringList{QStringLiteral("\nSN61 failed to get registration status: ") +
                           Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(13, LANPROBE_ERR_NO_ANSWER)});
 }
 
@@ -410,6 +417,32 @@ TEST_F(LanprobeRegisterTest, CancelWritesNothingAndAnotherServerAddsNoDevice)
     for (const auto& pService : m_services)
         EXPECT_EQ(text(pService->settings().szServerIPv4, sizeof(pService->settings().szServerIPv4)), "127.0.0.9");
     EXPECT_EQ(screenRegistry()->deviceCount(Datacourt::DeviceCategory::AllDevice), 0);
+}
+
+// A registration that fails adds no device to the device page (it would
+// stay there after a restart and count against the 50-device limit): a
+// refused login, settings the terminal refused, no terminal at the address.
+// Only the terminal that took the settings is added, at its address.
+TEST_F(LanprobeRegisterTest, OnlyATerminalThatTookTheSettingsJoinsTheDevicePage)
+{
+    addTerminal({93});
+    addTerminal({94, "Other#2026"});
+    addTerminal({95, kAdminPassword.toStdString(), true, 7, true, false});
+    // Listed, but nothing listens for logins at its port.
+    LANPROBE_DEVICE_INFO silent = CFakeLanprobe::info(LANPROBE_EVENT_FOUND, "SN96", address(96));
+    silent.dwPort = static_cast<uint32_t>(vlmtest::freeLoopbackPort());
+    m_fake.deliver({silent});
+    QCoreApplication::sendPostedEvents(m_pPanel, QEvent::User);
+    select({93, 94, 95, 96});
+    registerSelected();
+
+    ASSERT_EQ(seams()->toasts().size(), 1);
+    EXPECT_TRUE(seams()->toasts().first().contains(QStringLiteral("Successful registration of 127.0.0.93")))
+        << qPrintable(seams()->toasts().first());
+    EXPECT_EQ(screenRegistry()->deviceCount(Datacourt::DeviceCategory::AllDevice), 1);
+    EXPECT_TRUE(screenRegistry()->findDeviceByDevIp(address(93)));
+    for (int nHost : {94, 95, 96})
+        EXPECT_FALSE(screenRegistry()->findDeviceByDevIp(address(nHost))) << nHost;
 }
 
 TEST_F(LanprobeRegisterTest, ARowWhoseActivationFailedIsNotAddedButStillRegistered)
@@ -500,11 +533,12 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheResultAndTheRegistratio
         EXPECT_FALSE(strToast.contains(QStringLiteral("127.0.0.85"))) << strToast.toStdString();
 }
 
-// Right after a confirmed activation another address speaks for the
-// serial, and the library's record of the terminal is then only what this
-// client wrote of it, without a login port: the registration logs in at the
-// address the password went to and at the login port that address said.
-TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheLoginTakesThePortTheTerminalSaid)
+// Right after a confirmed activation the library's record of where the
+// password went holds no login port (what this client wrote of it, the
+// terminal silent there since): the registration logs in nowhere, never at
+// port 0, and says why. (With the real library, the login takes the port the
+// terminal said: LanprobeLanTest.)
+TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationARecordWithoutALoginPortLogsInNowhere)
 {
     termsim::CDirectLoginService& terminal = addTerminal({86, kAdminPassword.toStdString(), false});
     LANPROBE_DEVICE_INFO other =
@@ -533,9 +567,12 @@ TEST_F(LanprobeRegisterTest, AfterAConfirmedActivationTheLoginTakesThePortTheTer
     answerDialog(kAdminPassword);
     QTest::mouseClick(button("m_activeBtn"), Qt::LeftButton);
 
-    EXPECT_TRUE(seams()->toasts().contains(QStringLiteral("\nSuccessful registration of 127.0.0.86")))
+    EXPECT_TRUE(seams()->toasts().contains(
+        QStringLiteral("\nSN86 CMS Registration failed: 127.0.0.86 said no login port: nothing was sent.")))
         << qPrintable(seams()->toasts().join('|'));
-    EXPECT_EQ(terminal.settings().nServerPort, int(m_host.port()));
+    EXPECT_TRUE(terminal.rawReceived().empty());
+    EXPECT_EQ(terminal.settings().nServerPort, 0);
+    EXPECT_EQ(screenRegistry()->deviceCount(Datacourt::DeviceCategory::AllDevice), 0);
 }
 
 TEST_F(LanprobeRegisterTest, AHostWithAnotherPasswordSeesALoginAttemptButNoSecret)

@@ -4,6 +4,7 @@
 // move"): claims that arrive while a dialog is open,
 // right after a pick in "Confirm move", after the page was hidden and shown,
 // and actions on an invented serial's row that carries a known terminal's MAC.
+#include "CLoginPort.h"
 #include "LanprobeLanFixture.h"
 
 #include <CDirectLoginService.h>
@@ -16,48 +17,11 @@
 #include <QTest>
 
 #include <functional>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Fleetdeck;
 
 namespace fleetdecktest {
 namespace {
-
-// A TCP port that a neighbour listens on for the logins that reach it.
-class CLoginPort
-{
-public:
-    ~CLoginPort()
-    {
-        if (m_nFd >= 0)
-            ::close(m_nFd);
-    }
-    bool listen(const char* szIp, uint16_t nPort)
-    {
-        m_nFd = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int nOn = 1;
-        ::setsockopt(m_nFd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(nPort);
-        ::inet_pton(AF_INET, szIp, &address.sin_addr);
-        return m_nFd >= 0 && ::bind(m_nFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::listen(m_nFd, 8) == 0;
-    }
-    // A connection is waiting to be accepted.
-    bool connected() const
-    {
-        pollfd entry{m_nFd, POLLIN, 0};
-        return ::poll(&entry, 1, 0) > 0;
-    }
-
-private:
-    int m_nFd = -1;
-};
 
 class LanprobeRowAttackTest : public LanprobeLanFixture
 {

@@ -195,19 +195,6 @@ protected:
         m_fake.m_mapTargetRecords[strSerial] = recordAt(strSerial, strKnown, LANPROBE_EVENT_CHANGED, false);
     }
 
-    // An impostor answers where the serial's commands go when that is one
-    // of the claimants' addresses: the library fails a change there with
-    // 3019 (the device could not prove the password).
-    void meetImpostorAt(const std::string& strSerial, const std::vector<std::string>& impostors)
-    {
-        LANPROBE_DEVICE_INFO target{};
-        const bool bImpostor = m_fake.getDeviceRecord(strSerial.c_str(), &target) == 1 &&
-            std::find(impostors.begin(), impostors.end(), std::string(target.szIPv4)) != impostors.end();
-        m_fake.m_nModifyResult = bImpostor ? 0 : 1;
-        m_fake.m_nModifyError = bImpostor ? LANPROBE_ERR_NOT_PROVEN : 0;
-        m_nImpostorContacts += bImpostor ? 1 : 0;
-    }
-
     // A peer without the secret learns at most one guess per contact: one
     // action hands the library the password (or reset file) once at most,
     // so whoever answers in the terminal's place gets one exchange of it,
@@ -223,7 +210,6 @@ protected:
 
     SForm m_form;
     QString m_strRefusal;
-    int m_nImpostorContacts = 0;
 };
 
 // The row took a neighbour's claim (its MAC, mask 255.0.0.0, a gateway that
@@ -437,7 +423,7 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
     };
     const Case cases[] = {
         {"C1", "m_modifyParaBtn", {"record C1", "modify C1"}}, {"INV", "m_modifyParaBtn", {"record INV", "modify INV"}},
-        {"C1", "m_resetKeyBtn", {"record C1", "config C1"}},   {"N1", "m_activeBtn", {"check N1", "activate N1"}},
+        {"C1", "m_resetKeyBtn", {"record C1", "config C1"}},   {"N1", "m_activeBtn", {"activate N1"}},
         {"INV", "m_getRegistState", {"record INV"}},
     };
     for (const Case& c : cases) {
@@ -461,7 +447,14 @@ TEST_F(LanprobeRowTargetTest, EveryActionNamesItsRowsSerialAlone)
             confirm(pDialog);
         });
         QTest::mouseClick(button(c.szButton), Qt::LeftButton);
-        EXPECT_EQ(m_fake.m_vecSerialCalls, c.calls);
+        // The checks (which send nothing) name the serial too.
+        std::vector<std::string> acting;
+        for (const std::string& strCall : m_fake.m_vecSerialCalls) {
+            EXPECT_EQ(strCall.substr(strCall.find(' ') + 1), c.szSerial) << strCall;
+            if (strCall.rfind("check ", 0) != 0)
+                acting.push_back(strCall);
+        }
+        EXPECT_EQ(acting, c.calls);
     }
     QFile::remove(strFile + QStringLiteral(".xml"));
 }
@@ -568,7 +561,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                     return;
                 }
                 bOpened = true;
-                ASSERT_EQ(1, m_fake.getDeviceRecord(strSerial.c_str(), &target));
+                ASSERT_EQ(1, m_fake.recordAt(strSerial, m_fake.commandEndpointOf(strSerial), &target));
                 shown = readForm(pDialog);
                 std::vector<std::pair<const char*, QString>> typed{{"m_pLineEditPassword", kManager}};
                 if (bTypeAddress)
@@ -669,27 +662,71 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     for (const std::string& strSerial : serials)
         feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)});
 
+    // Where the library reaches a serial: a known terminal's target, else
+    // every address that claims it; "gone" once its row left.
+    const auto reachOf = [&](const std::string& strSerial) {
+        if (row(QString::fromStdString(strSerial)) < 0)
+            return std::string("gone");
+        const LANPROBE_ACTIVATION_CHECK check = m_fake.checkOf(strSerial);
+        if (check.dwReasons & LANPROBE_CONFIRM_KNOWN)
+            return "known " + CFakeLanprobe::endpointText(check.known);
+        std::set<std::string> claims;
+        for (uint32_t n = 0; n < std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS); ++n)
+            claims.insert(CFakeLanprobe::endpointText(check.claimants[n]));
+        std::string strReach = std::to_string(check.dwClaimants);
+        for (const std::string& strClaim : claims)
+            strReach += " " + strClaim;
+        return strReach;
+    };
+    // A claimant speaks for a serial whose check the library keeps: it joins its claimants.
+    const auto claimIn = [&](const std::string& strSerial, const std::string& strIp) {
+        const auto it = m_fake.m_mapChecks.find(strSerial);
+        if (it == m_fake.m_mapChecks.end())
+            return;
+        LANPROBE_ACTIVATION_CHECK& check = it->second;
+        const std::string strAt = strIp + ":37020";
+        for (uint32_t n = 0; n < std::min<uint32_t>(check.dwClaimants, LANPROBE_MAX_CLAIMANTS); ++n)
+            if (CFakeLanprobe::endpointText(check.claimants[n]) == strAt)
+                return;
+        if (check.dwClaimants < LANPROBE_MAX_CLAIMANTS)
+            check.claimants[check.dwClaimants] = CFakeLanprobe::endpoint(strIp.c_str());
+        ++check.dwClaimants;
+        check.dwReasons |= LANPROBE_CONFIRM_SEVERAL;
+    };
+
     // One change of the list or of what the library holds, while a question is
-    // open: half of them about the acted serial.
+    // open: half of them about the acted serial. A change of where the acted
+    // serial is reached is noted, with what was sent before it.
     std::string strFocus;
+    bool bFocusMoved = false;
+    size_t nSentBeforeMove = 0;
     const auto changeSomething = [&] {
         const std::string strSerial = !strFocus.empty() && pick(2) == 0 ? strFocus : serials[pick(5)];
+        const std::string strBefore = strFocus.empty() ? std::string() : reachOf(strFocus);
         switch (pick(5)) {
         case 0: feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, strSerial, "")}); break;
         case 1: feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_FOUND, false)}); break;
-        case 2: // a claimant speaks (or lists it anew, in its own place)
-            feed({recordAt(strSerial, others[pick(3)], pick(2) ? LANPROBE_EVENT_CHANGED : LANPROBE_EVENT_FOUND, true)});
+        case 2: { // a claimant speaks (or lists it anew, in its own place)
+            const std::string strOther = others[pick(3)];
+            claimIn(strSerial, strOther);
+            feed({recordAt(strSerial, strOther, pick(2) ? LANPROBE_EVENT_CHANGED : LANPROBE_EVENT_FOUND, true)});
             break;
+        }
         case 3: // forged from the terminal's own address
             feed({recordAt(strSerial, terminalOf[strSerial], LANPROBE_EVENT_CHANGED, false, true)});
             break;
         default: // a known serial's commands now go elsewhere, and the library says so
-            if (m_fake.m_mapTargetRecords.count(strSerial)) {
+            if (m_fake.checkOf(strSerial).dwReasons & LANPROBE_CONFIRM_KNOWN) {
                 const std::string strTo = pick(2) ? terminalOf[strSerial] : others[pick(3)];
+                m_fake.m_mapChecks[strSerial].known = CFakeLanprobe::endpoint(strTo.c_str());
                 m_fake.m_mapTargetRecords[strSerial] = recordAt(strSerial, strTo, LANPROBE_EVENT_CHANGED, false);
                 feed({m_fake.m_mapTargetRecords[strSerial]});
             }
             break;
+        }
+        if (!strFocus.empty() && !bFocusMoved && reachOf(strFocus) != strBefore) {
+            bFocusMoved = true;
+            nSentBeforeMove = m_fake.m_vecSent.size();
         }
     };
 
@@ -699,6 +736,12 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     int nActed = 0;
     int nLogins = 0;
     int nLeft = 0;
+    int nPicked = 0;
+    int nMoved = 0;
+    int nSentAfterPick = 0;
+    // Whoever answers at the claimants' addresses cannot prove the password.
+    m_fake.m_setImpostors.insert(others.begin(), others.end());
+    int nImpostorContacts = 0;
     for (int nStep = 0; nStep < 300; ++nStep) {
         SCOPED_TRACE("step " + std::to_string(nStep));
         const std::string& strSerial = serials[pick(5)];
@@ -717,12 +760,26 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
             m_pPanel->findChild<Loomkit::CTableView*>()->clearSelection();
             continue;
         }
-        meetImpostorAt(strSerial, others);
         seams()->clear();
         seams()->setRunWithoutDialogs(true);
         m_fake.m_vecSerialCalls.clear();
-        const size_t nConfirmedBefore = m_fake.m_vecConfirmed.size();
+        const size_t nSentBefore = m_fake.m_vecSent.size();
         const int nModifies = m_fake.m_nModifies;
+        // Where the action may act: the one address that claims the serial
+        // (a known terminal's target, claimed nowhere else), or only the
+        // address the operator picks when several claim it.
+        const LANPROBE_ACTIVATION_CHECK start = m_fake.checkOf(strSerial);
+        const bool bKnown = (start.dwReasons & LANPROBE_CONFIRM_KNOWN) != 0;
+        std::set<std::string> claims;
+        for (uint32_t n = 0; n < std::min<uint32_t>(start.dwClaimants, LANPROBE_MAX_CLAIMANTS); ++n)
+            claims.insert(CFakeLanprobe::endpointText(start.claimants[n]));
+        if (bKnown)
+            claims.insert(CFakeLanprobe::endpointText(start.known));
+        std::string strAllowed;
+        if (claims.size() == 1 && start.dwClaimants <= LANPROBE_MAX_CLAIMANTS)
+            strAllowed = *claims.begin();
+        bool bPicked = false;
+        bFocusMoved = false;
         SForm shown;
         SForm form;
         LANPROBE_DEVICE_INFO formRecord{};
@@ -732,20 +789,26 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
             if (strTitle == QStringLiteral("Modify Net Parameter")) {
                 // What the form was opened on, before the list changes under it.
                 bOpened = true;
-                ASSERT_EQ(1, m_fake.getDeviceRecord(strSerial.c_str(), &formRecord));
+                LANPROBE_ENDPOINT at{};
+                std::snprintf(at.szIPv4, sizeof(at.szIPv4), "%s", strAllowed.substr(0, strAllowed.find(':')).c_str());
+                at.wPort = 37020;
+                ASSERT_EQ(1, m_fake.recordAt(strSerial, at, &formRecord));
                 shown = readForm(pDialog);
             }
             for (int n = pick(3); n > 0; --n)
                 changeSomething();
             const QList<QRadioButton*> choices = pDialog->findChildren<QRadioButton*>();
-            if (auto* pQuestion = qobject_cast<Loomkit::CWarningDlg*>(pDialog)) {
+            if (!choices.isEmpty()) { // "Confirm move", "Confirm address" or "Confirm activation"
+                const int nPick = pick(choices.size() + 1);
+                if (nPick < choices.size() && choices[nPick]->isEnabled()) {
+                    QTest::mouseClick(choices[nPick], Qt::LeftButton, {}, QPoint(6, choices[nPick]->height() / 2));
+                    strAllowed = choices[nPick]->text().toStdString();
+                    bPicked = true;
+                }
+                (nPick < choices.size() ? confirm : cancel)(pDialog);
+            } else if (auto* pQuestion = qobject_cast<Loomkit::CWarningDlg*>(pDialog)) {
                 // The marked row's question, or "Do you want to regist?".
                 (pick(4) == 0 ? cancel : confirm)(pQuestion);
-            } else if (!choices.isEmpty()) { // "Confirm move" or "Confirm activation"
-                const int nPick = pick(choices.size() + 1);
-                if (nPick < choices.size())
-                    QTest::mouseClick(choices[nPick], Qt::LeftButton, {}, QPoint(6, choices[nPick]->height() / 2));
-                (nPick < choices.size() ? confirm : cancel)(pDialog);
             } else if (auto* pExport = pDialog->findChild<QPushButton*>(QStringLiteral("m_pBtnExport"))) {
                 seams()->setNextFileName(QString());
                 QTest::mouseClick(pExport, Qt::LeftButton);
@@ -781,27 +844,41 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
         QTest::mouseClick(button(szButton), Qt::LeftButton);
         strFocus.clear();
         ++nActed;
-        SCOPED_TRACE(std::string(szButton) + " on " + strSerial);
+        nPicked += bPicked ? 1 : 0;
+        nMoved += bFocusMoved ? 1 : 0;
+        SCOPED_TRACE(std::string(szButton) + " on " + strSerial + " at " + strAllowed + (bFocusMoved ? ", moved" : ""));
         expectOneGuessPerContact(m_fake.m_vecSerialCalls);
 
-        // Every call names the acted serial.
-        for (const std::string& strCall : m_fake.m_vecSerialCalls)
-            ASSERT_EQ(strCall.substr(strCall.find(' ') + 1), strSerial) << strCall;
-        // Every login goes where the serial's commands go, or where its confirmed first password went.
-        std::set<QString> allowed;
-        LANPROBE_DEVICE_INFO now{};
-        if (m_fake.getDeviceRecord(strSerial.c_str(), &now) == 1)
-            allowed.insert(QLatin1String(now.szIPv4));
-        for (size_t n = nConfirmedBefore; n < m_fake.m_vecConfirmed.size(); ++n)
-            if (!m_fake.m_vecConfirmed[n].empty())
-                allowed.insert(
-                    QString::fromStdString(m_fake.m_vecConfirmed[n].substr(0, m_fake.m_vecConfirmed[n].find(':'))));
+        // Every call that reads or sends for a terminal names the acted serial
+        // (a check sends nothing: the rows' tool tips read other serials').
+        for (const std::string& strCall : m_fake.m_vecSerialCalls) {
+            if (strCall.rfind("check ", 0) != 0) {
+                ASSERT_EQ(strCall.substr(strCall.find(' ') + 1), strSerial) << strCall;
+            }
+        }
+        // Every exchange went where the operator confirmed (the one address
+        // that claimed the serial, or the pick), and none once where the
+        // serial is reached changed while a question was open.
+        for (size_t n = nSentBefore; n < m_fake.m_vecSent.size(); ++n) {
+            const std::string& strSent = m_fake.m_vecSent[n];
+            ASSERT_EQ(strSent.substr(strSent.find(' ') + 1), strSerial + " " + strAllowed) << strSent;
+            ASSERT_FALSE(bFocusMoved && n >= nSentBeforeMove) << strSent << " was sent after the target moved";
+            nSentAfterPick += bPicked ? 1 : 0;
+            nImpostorContacts += strSent.rfind("modify ", 0) == 0 &&
+                    m_fake.m_setImpostors.count(strAllowed.substr(0, strAllowed.find(':')))
+                ? 1
+                : 0;
+        }
+        // Every login went there too, and none after a move.
+        const QString strAllowedIp = QString::fromStdString(strAllowed.substr(0, strAllowed.find(':')));
         for (const QString& strToast : seams()->toasts()) {
             for (const QString& strLine : strToast.split(QLatin1Char('\n'))) {
                 const QRegularExpressionMatch match = loginLine.match(strLine);
-                if (match.hasMatch() && !strLine.contains(QStringLiteral("Operate failed"))) {
+                if (match.hasMatch() && !strLine.contains(QStringLiteral("Operate failed")) &&
+                    !strLine.contains(QStringLiteral("The device is activated"))) {
                     ++nLogins;
-                    ASSERT_TRUE(allowed.count(match.captured(1))) << strLine.toStdString();
+                    ASSERT_EQ(match.captured(1), strAllowedIp) << strLine.toStdString();
+                    ASSERT_FALSE(bFocusMoved) << strLine.toStdString() << ": a login after the target moved";
                 }
                 if (strLine.contains(QStringLiteral("is no longer listed"))) {
                     ++nLeft;
@@ -809,10 +886,10 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
                 }
             }
         }
-        // Modify: what the form showed came from the record of where the
-        // commands go, and what was sent is what it showed or that record held.
+        // Modify: what the form showed came from the record of where it
+        // acts, and what was sent is what it showed or that record held.
         if (bOpened) {
-            ASSERT_EQ(shown.strIp, QLatin1String(formRecord.szIPv4));
+            ASSERT_EQ(shown.strIp, QLatin1String(formRecord.szCommandIPv4));
             ASSERT_EQ(shown.strMask, QLatin1String(formRecord.szMask));
             ASSERT_EQ(shown.strGateway, shown.bGatewayShown ? QLatin1String(formRecord.szGateway) : QString());
         }
@@ -831,8 +908,11 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     EXPECT_GE(nActed, 60);
     EXPECT_GE(nLogins, 10);
     EXPECT_GE(nLeft, 1);
+    EXPECT_GE(nPicked, 10);
+    EXPECT_GE(nMoved, 10);
+    EXPECT_GE(nSentAfterPick, 5);
     EXPECT_GE(m_fake.m_nModifies, 5);
-    EXPECT_GE(m_nImpostorContacts, 5);
+    EXPECT_GE(nImpostorContacts, 5);
 }
 
 } // namespace

@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QStyleFactory>
 #include <QTest>
+
+#include <cstdio>
 #include <QTranslator>
 
 using namespace Fleetdeck;
@@ -266,7 +268,7 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
         setRecordText(record.gateway, "192.168.1.1");
         record.port = 8000;
         record.extraFlags[2] = bGateway ? 1 : 0;
-        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress));
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(record.macAddress), SActionAt());
         dialog.show();
         expectNoClippedText(&dialog, "network parameters");
         save(&dialog, bGateway ? "LanprobeNetParameters.png" : "LanprobeNetParametersNoGateway.png");
@@ -278,7 +280,7 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
         setRecordText(record.commandAddress, "192.168.1.64");
         setRecordText(record.subnetMask, "255.255.255.0");
         record.port = 8000;
-        ModifyNetParaDlg dialog(nullptr, &record, QByteArray());
+        ModifyNetParaDlg dialog(nullptr, &record, QByteArray(), SActionAt());
         dialog.show();
         typeInto(&dialog, {{"m_pLineEditPassword", QStringLiteral("Manager#1")}});
         confirm(&dialog);
@@ -286,7 +288,12 @@ TEST_F(LanprobeScreenshotsTest, Dialogs)
         save(&dialog, "LanprobeNetParametersNoGatewaySaid.png");
     }
 
-    CLanprobeComebackDlg reset(nullptr, LanprobeDeviceRecord());
+    // The terminal it acts on is named, with the longest serial and address.
+    LanprobeDeviceRecord resetRecord;
+    setRecordText(resetRecord.serialNo, QByteArray(47, 'S'));
+    SActionAt resetAt;
+    std::snprintf(resetAt.at.szIPv4, sizeof(resetAt.at.szIPv4), "%s", "255.255.255.255");
+    CLanprobeComebackDlg reset(nullptr, resetRecord, resetAt);
     reset.show();
     typeInto(&reset, {{"m_pPasswordLEdit", QStringLiteral("Abcdef#1")}});
     expectNoClippedText(&reset, "reset");

@@ -60,6 +60,9 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_BAD_FIELDS,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The change names network parameters this client does not know: nothing was sent.")},
+    {LANPROBE_ERR_NOT_THERE,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "The terminal is no longer reached at the address chosen for it: nothing was sent.")},
 };
 
 } // namespace

@@ -75,8 +75,11 @@ enum
                                          // nothing was sent
     LANPROBE_ERR_MAC_OF_ANOTHER = 3023,  // the MAC given with a serial is not the one that serial's terminal said:
                                          // nothing was sent
-    LANPROBE_ERR_BAD_FIELDS = 3024 // LANPROBE_NET_PARAM::dwFields names fields this library does not know, or names
+    LANPROBE_ERR_BAD_FIELDS = 3024, // LANPROBE_NET_PARAM::dwFields names fields this library does not know, or names
                                    // fields without LANPROBE_NET_FIELDS_NAMED: nothing was sent
+    LANPROBE_ERR_NOT_THERE = 3025 // the address a call names (..._At) is not where the serial is reached now: a
+                                  // known terminal's commands go elsewhere, or that address has not spoken for the
+                                  // serial since the last clear-up: nothing was sent
 };
 
 // What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
@@ -320,6 +323,29 @@ LANPROBE_API int Lanprobe_ModifyDeviceNetParamOfSerial(const char* szSerialNo, c
 // clear-up, LANPROBE_ERR_NO_ANSWER for a known terminal whose target is
 // silent.
 LANPROBE_API int Lanprobe_GetDeviceRecord(const char* szSerialNo, LANPROBE_DEVICE_INFO* pInfo);
+// The calls ending in _At act on the serial only at pAt, the address and port
+// the caller's operator confirmed for it, whatever else speaks for the
+// serial: a known terminal only when pAt is where its commands go (its
+// target, after any Lanprobe_ConfirmMove), any other serial when pAt spoke
+// for it since the last clear-up (one of Lanprobe_CheckActivation's
+// claimants), with what that address said (its MAC, its record). Else
+// nothing is sent: LANPROBE_ERR_NOT_THERE (also LANPROBE_ERR_NO_DEVICE and
+// LANPROBE_ERR_NO_ANSWER as the calls without _At).
+// The serial's found-device record as pAt said it (szCommandIPv4 is pAt's
+// address); dwEventKind is LANPROBE_EVENT_CHANGED.
+LANPROBE_API int Lanprobe_GetDeviceRecordAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
+                                            LANPROBE_DEVICE_INFO* pInfo);
+// Lanprobe_ModifyDeviceNetParamOfSerial at pAt.
+LANPROBE_API int Lanprobe_ModifyDeviceNetParamAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
+                                                 const char* szMac, const char* szPassword,
+                                                 const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
+                                                 uint32_t nResultSize);
+// Lanprobe_GetDeviceConfig at pAt.
+LANPROBE_API int Lanprobe_GetDeviceConfigAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt, uint32_t nType,
+                                            const void* pIn, uint32_t nInSize, void* pOut, uint32_t nOutSize);
+// Lanprobe_ResetPasswd at pAt.
+LANPROBE_API int Lanprobe_ResetPasswdAt(const char* szSerialNo, const LANPROBE_ENDPOINT* pAt,
+                                        const LANPROBE_RESET_INFO* pInfo);
 // Reads one configuration of a device; type 1 is the password-reset request
 // (pOut: LANPROBE_RESET_REQUEST, nOutSize >= 260). Non-zero on success. This
 // call and Lanprobe_ResetPasswd reach the serial alone, where its commands
