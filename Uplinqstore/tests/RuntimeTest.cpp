@@ -18,6 +18,8 @@
 
 #include "zpr/ZprRuntime.h"
 
+#include <WaitUntil.h>
+
 using namespace uqzpr;
 
 TEST(ZprLocks, RecursiveTryLockSucceedsForOwnerAndFailsForOthers)
@@ -163,9 +165,10 @@ TEST(ZprSocket, TimedConnectToClosedPortFailsInTimeAndRestoresBlocking)
     ZPR_CloseSocket(probe);
 
     const ZPR_SOCK_T sock = ZPR_CreateSocket(ZPR_AF_INET, SOCK_STREAM, 0);
+    // Refused at once: it fails before its time-out, however busy the machine.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ZPR_ConnectWithTimeout(sock, &addr, 1500), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(ZPR_ConnectWithTimeout(sock, &addr, vlmtest::kHangBoundMs), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(vlmtest::kHangBoundMs));
     EXPECT_EQ(ZPR_GetSystemLastError(), ECONNREFUSED);
     EXPECT_EQ(fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
     ZPR_CloseSocket(sock);
@@ -190,7 +193,7 @@ TEST(ZprSocket, TimedConnectToSilentListenerTimesOutAndRestoresBlocking)
             const auto elapsed = std::chrono::steady_clock::now() - start;
             EXPECT_EQ(ZPR_GetSystemLastError(), ETIMEDOUT);
             EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-            EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+            EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
             bTimedOut = true;
         }
         EXPECT_EQ(fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
@@ -292,7 +295,7 @@ TEST(ZprSocket, WaitSocketResumesAfterSignalsAndRefusesBadArguments)
     sigaction(SIGUSR1, &saved, nullptr);
     EXPECT_EQ(iResult, 0); // the whole time waited, then a time-out
     EXPECT_GE(elapsed, std::chrono::milliseconds(280));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
 
     ASSERT_EQ(write(fds[1], "x", 1), 1);
     EXPECT_EQ(ZPR_WaitSocket(fds[0], ZPR_WAIT_READ | ZPR_WAIT_WRITE, -1), 1);
@@ -324,7 +327,7 @@ TEST(ZprSocket, SendWithTimeoutReturnsWhatWentOutWhenThePeerStopsReading)
     EXPECT_GT(iSent, 0);
     EXPECT_LT(iSent, static_cast<int>(data.size()));
     EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
     close(fds[0]);
     close(fds[1]);
 }

@@ -387,7 +387,7 @@ protected:
             QWidget* pWindow = pControl->window();
             return pWindow->childAt(pControl->mapTo(pWindow, at)) == pControl;
         };
-        if (!vlmtest::waitUntil(reachable, 5000)) {
+        if (!vlmtest::waitUntil(reachable)) {
             what << press.str();
             ADD_FAILURE() << press.str() << ": the control is covered";
             return true;

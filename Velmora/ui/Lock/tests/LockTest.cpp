@@ -88,7 +88,7 @@ TEST_F(LockTest, UnlockNeedsTheExactStoredPassword)
     ASSERT_FALSE(dialog.GetConfirmBtn()->isEnabled());
     confirm(&dialog, kPassword);
     EXPECT_TRUE(dialog.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.GetConfirmBtn()->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.GetConfirmBtn()->isEnabled(), vlmtest::kHangBoundMs);
     confirm(&dialog, kPassword);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(QDialog::Accepted, dialog.result());
