@@ -372,14 +372,29 @@ bool CExportScheduleThread::makeStagingFolder()
     }
 }
 
-bool CExportScheduleThread::exportSchedule()
+bool CExportScheduleThread::targetIsAFolderOrNone()
 {
-    const QFileInfo target(m_strTarget);
-    if (target.isSymLink() || (target.exists() && !target.isDir())) {
-        KEEL_LOG_INFO("Export: \"%s\" is a symbolic link or no folder; refused", qUtf8Printable(m_strTarget));
-        fail(tr("Create local folder failure."));
+    const QByteArray target = QFile::encodeName(m_strTarget);
+    struct stat info;
+    if (::lstat(target.constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return true;
+    // Written through, a link would put the package, and the removal of
+    // the earlier one, wherever it points.
+    if (S_ISLNK(info.st_mode)) {
+        KEEL_LOG_ERROR("Export: \"%s\" is a symbolic link (to \"%s\"), which the export does not follow; refused",
+                       target.constData(), qUtf8Printable(QFileInfo(m_strTarget).symLinkTarget()));
+        fail(tr("%1 is a symbolic link, which the export does not follow.").arg(m_strTarget));
         return false;
     }
+    KEEL_LOG_ERROR("Export: \"%s\" is no folder; refused", target.constData());
+    fail(tr("%1 is not a folder.").arg(m_strTarget));
+    return false;
+}
+
+bool CExportScheduleThread::exportSchedule()
+{
+    if (!targetIsAFolderOrNone())
+        return false;
     Datacourt::ScheduleEditorInfo stored;
     if (!Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->queryByID(static_cast<unsigned>(m_nScheduleId),
                                                                                  stored)) {

@@ -78,6 +78,9 @@ protected:
 private:
     // Each answers false when the run must end (the failure noted).
     bool exportSchedule();
+    // "infoData" is a folder or not there; else the failure says what it is
+    // (a link is never followed) and the run ends.
+    bool targetIsAFolderOrNone();
     // Unfinished folders of earlier runs go, and earlier packages moved
     // aside while a package is in place; one that stays is noted.
     void removeStaleFolders();

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Tapsuite {
 
 namespace {
@@ -112,26 +114,80 @@ void scanContentFolders(ContentFolderList& output, const QString& strPath, QStri
     }
 }
 
-void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped,
+bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, QStringList* pSkipped,
                         QStringList* pRefused)
+{
+    files.clear();
+    QStringList refused;
+    for (const QFileInfo& info : plainEntries(strFolder, false, pSkipped, &refused)) {
+        const QString strFile = info.fileName();
+        const int nKind = contentFileKind(strFile);
+        if (nKind >= 0)
+            files.insert(ContentFile{nKind, Loomkit::ConvertFromUnicode(strFile).toStdString()});
+    }
+    if (pRefused)
+        *pRefused += refused;
+    // plainEntries refuses pictures only.
+    const bool bPictureLeft = std::any_of(files.begin(), files.end(), [](const ContentFile& file) {
+        return file.kind == 0 || file.kind == 1;
+    });
+    if (bPictureLeft || refused.isEmpty())
+        return true;
+    KEEL_LOG_WARN("Hologram content: %s left out: the picture check left none of its pictures.",
+                  strFolder.toUtf8().constData());
+    files.clear();
+    return false;
+}
+
+void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped,
+                        QStringList* pRefused, ProductNames* pLeftOut)
 {
     output.clear();
     for (size_t i = 0; i < input.series.size() && i < input.products.size(); ++i) {
-        SeriesContent& series = output[input.series[i].name];
+        const std::string& strSeries = input.series[i].name;
+        SeriesContent series;
+        series.flag = input.series[i].flag;
         for (const ContentFolder& productFolder : input.products[i]) {
             std::set<ContentFile> files;
-            for (const QFileInfo& info :
-                 plainEntries(Loomkit::ConvertToUnicode(productFolder.path), false, pSkipped, pRefused)) {
-                const QString strFile = info.fileName();
-                const int nKind = contentFileKind(strFile);
-                if (nKind >= 0)
-                    files.insert(ContentFile{nKind, Loomkit::ConvertFromUnicode(strFile).toStdString()});
+            if (!productFolderFiles(files, Loomkit::ConvertToUnicode(productFolder.path), pSkipped, pRefused)) {
+                if (pLeftOut)
+                    pLeftOut->push_back({strSeries, productFolder.name});
+                continue;
             }
             ProductContent& product = series.products[productFolder.name];
             product.flag = productFolder.flag;
             product.files = files;
         }
-        series.flag = input.series[i].flag;
+        const bool bAllLeftOut = series.products.empty() && !input.products[i].empty();
+        if (!bAllLeftOut)
+            output[strSeries] = series;
+    }
+}
+
+void leaveOutPictureless(SeriesContentList& selection, const ContentFolderList& folders, ProductNames& leftOut,
+                         QStringList* pRefused)
+{
+    for (auto itSeries = selection.begin(); itSeries != selection.end();) {
+        auto& products = itSeries->second.products;
+        const size_t nBefore = products.size();
+        for (auto itProduct = products.begin(); itProduct != products.end();) {
+            const ContentFolder* pFolder = nullptr;
+            for (size_t i = 0; i < folders.series.size() && i < folders.products.size() && !pFolder; ++i)
+                for (const ContentFolder& folder : folders.products[i])
+                    if (folders.series[i].name == itSeries->first && folder.name == itProduct->first)
+                        pFolder = &folder;
+            std::set<ContentFile> files;
+            QStringList refused; // the pictures of a product that stays are named by its copy
+            if (pFolder && !productFolderFiles(files, Loomkit::ConvertToUnicode(pFolder->path), nullptr, &refused)) {
+                if (pRefused)
+                    *pRefused += refused;
+                leftOut.push_back({itSeries->first, itProduct->first});
+                itProduct = products.erase(itProduct);
+                continue;
+            }
+            ++itProduct;
+        }
+        itSeries = products.empty() && nBefore > 0 ? selection.erase(itSeries) : std::next(itSeries);
     }
 }
 

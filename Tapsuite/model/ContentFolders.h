@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tapsuite {
@@ -55,6 +57,17 @@ int contentFileKind(const QString& strFileName);
 QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped,
                            QStringList* pRefused = nullptr);
 
+// (series, product) names of the products the picture check left without
+// a picture.
+using ProductNames = std::vector<std::pair<std::string, std::string>>;
+
+// The content files of a product folder that may reach a device, each with
+// its kind. False when the folder has pictures and the picture check left
+// out every one of them: such a folder is no product, whatever else it
+// holds. The entries left out are appended to pSkipped and pRefused.
+bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, QStringList* pSkipped = nullptr,
+                        QStringList* pRefused = nullptr);
+
 // True when the folder has at least one sub-folder, each of those has at
 // least one sub-folder, and none of those has a sub-folder (links and
 // special files do not count).
@@ -63,9 +76,18 @@ bool isContentFolderLayout(const QString& strPath);
 // first); the entries left out are appended to pSkipped.
 void scanContentFolders(ContentFolderList& output, const QString& strPath, QStringList* pSkipped = nullptr);
 // The content files of every product folder (output emptied first); every
-// series and product folder gets an entry, also without files. The entries
+// series and product folder gets an entry, also without files, except a
+// product folder whose every picture the picture check left out (named in
+// pLeftOut) and a series folder left with no product by that. The entries
 // left out are appended to pSkipped, the refused pictures to pRefused.
 void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped = nullptr,
-                        QStringList* pRefused = nullptr);
+                        QStringList* pRefused = nullptr, ProductNames* pLeftOut = nullptr);
+// Checks the folders of the selection's products again (`folders`, by
+// name; the pictures may have changed since the folder was picked) and
+// takes out of the selection each product whose every picture is now left
+// out, and a series left with no product by that; names each in leftOut
+// and its pictures in pRefused.
+void leaveOutPictureless(SeriesContentList& selection, const ContentFolderList& folders, ProductNames& leftOut,
+                         QStringList* pRefused = nullptr);
 
 } // namespace Tapsuite

@@ -24,9 +24,44 @@ std::set<int> seriesNumbers(const SeriesContent& series)
     return series.numbers.empty() ? std::set<int>{series.flag} : series.numbers;
 }
 
+std::vector<ProductListing> productListings(const SeriesContent& series, const ProductContent& product)
+{
+    return product.listings.empty() ? std::vector<ProductListing>{{series.flag, product.flag, product.files}}
+                                    : product.listings;
+}
+
 std::set<std::pair<int, int>> productEntries(const SeriesContent& series, const ProductContent& product)
 {
-    return product.entries.empty() ? std::set<std::pair<int, int>>{{series.flag, product.flag}} : product.entries;
+    std::set<std::pair<int, int>> entries;
+    for (const ProductListing& listing : productListings(series, product))
+        entries.insert({listing.series, listing.product});
+    return entries;
+}
+
+bool keepListings(ProductContent& product, const std::function<bool(const ProductListing&)>& bKeep)
+{
+    auto& listings = product.listings;
+    listings.erase(std::remove_if(listings.begin(), listings.end(),
+                                  [&bKeep](const ProductListing& listing) { return !bKeep(listing); }),
+                   listings.end());
+    if (listings.size() == 1) {
+        product.flag = listings.front().product;
+        product.files = listings.front().files;
+    }
+    return !listings.empty();
+}
+
+bool sameListings(const SeriesContentList& first, const SeriesContentList& second)
+{
+    if (!(first == second))
+        return false;
+    for (const auto& series : first) {
+        const auto& otherProducts = second.at(series.first).products;
+        for (const auto& product : series.second.products)
+            if (!(product.second.listings == otherProducts.at(product.first).listings))
+                return false;
+    }
+    return true;
 }
 
 int landingSeries(const SeriesContent& series)
@@ -64,10 +99,10 @@ void toSeriesContentList(SeriesContentList& output, const Datacourt::ProductSeri
                 files.insert(ContentFile{2, video.name});
             ProductContent& content = target.products[product.name];
             content.flag = product.flag;
-            content.files = std::move(files);
-            content.entries.insert({series.flag, product.flag});
+            content.files = files;
             if (bFirstListing && !content.landing)
                 content.landing = product.flag;
+            content.listings.push_back({series.flag, product.flag, files});
         }
         if (bFirstListing)
             target.landing = series.flag;
@@ -112,7 +147,8 @@ void removeSeriesContent(SeriesContentList& target, SeriesContentList& marks)
 
 void settleRemovals(SeriesContentList& shown, const SeriesContentList& device)
 {
-    // What the wire removes: whole series by number, products by numbers.
+    // What the wire removes: whole series by number, products by numbers,
+    // also the copies of a product that the tree no longer shows.
     std::set<int> wholeSeries;
     std::set<std::pair<int, int>> products;
     for (const auto& series : device) {
@@ -123,10 +159,19 @@ void settleRemovals(SeriesContentList& shown, const SeriesContentList& device)
             continue;
         }
         for (const auto& product : series.second.products) {
-            if (itShown->second.products.count(product.first))
-                continue;
-            const std::set<std::pair<int, int>> entries = productEntries(series.second, product.second);
-            products.insert(entries.begin(), entries.end());
+            const auto itProduct = itShown->second.products.find(product.first);
+            std::set<std::pair<int, int>> kept;
+            if (itProduct != itShown->second.products.end() && !itProduct->second.listings.empty()) {
+                kept = productEntries(itShown->second, itProduct->second);
+            } else if (itProduct != itShown->second.products.end()) {
+                // Replaced from a folder: it lands on one listing, the others go.
+                const std::optional<int> landing = landingProduct(series.second, product.second);
+                if (landing)
+                    kept.insert({landingSeries(series.second), *landing});
+            }
+            for (const auto& entry : productEntries(series.second, product.second))
+                if (!kept.count(entry))
+                    products.insert(entry);
         }
     }
     const auto removed = [&](const std::pair<int, int>& entry) {
@@ -140,12 +185,17 @@ void settleRemovals(SeriesContentList& shown, const SeriesContentList& device)
         }
         auto& shownProducts = itSeries->second.products;
         for (auto itProduct = shownProducts.begin(); itProduct != shownProducts.end();) {
-            // Also one from a folder: it goes under the number of the product it replaces.
             const auto itHeld = itDevice->second.products.find(itProduct->first);
-            const bool bHeld = itHeld != itDevice->second.products.end();
-            const std::set<std::pair<int, int>> entries =
-                bHeld ? productEntries(itDevice->second, itHeld->second) : std::set<std::pair<int, int>>();
-            const bool bGone = bHeld && std::all_of(entries.begin(), entries.end(), removed);
+            bool bGone = false;
+            if (!itProduct->second.listings.empty()) {
+                bGone = !keepListings(itProduct->second, [&removed](const ProductListing& listing) {
+                    return !removed({listing.series, listing.product});
+                });
+            } else if (itHeld != itDevice->second.products.end()) {
+                // From a folder: it goes under the number of the product it replaces.
+                const std::optional<int> landing = landingProduct(itDevice->second, itHeld->second);
+                bGone = landing && removed({landingSeries(itDevice->second), *landing});
+            }
             itProduct = bGone ? shownProducts.erase(itProduct) : std::next(itProduct);
         }
         const std::set<int> numbers = seriesNumbers(itDevice->second);

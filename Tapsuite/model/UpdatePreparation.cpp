@@ -247,13 +247,68 @@ bool numberShared(const SeriesContent& series, const std::string& strProduct, st
 
 } // namespace
 
+namespace {
+
+bool listsEntry(const ContentRemovalList& removals, const std::pair<int, int>& entry)
+{
+    const auto itSeries = removals.products.find(entry.first);
+    return itSeries != removals.products.end() &&
+        std::find(itSeries->second.begin(), itSeries->second.end(), entry.second) != itSeries->second.end();
+}
+
+// A series name the device lists under several numbers that the update
+// touches (uploads into or removes from): each of those series it leaves
+// empty goes whole, so that the name is listed once; when all would be
+// empty, the first stays. One still holding a product stays: the device
+// cannot move a product from one series to another.
+void settleSeriesNames(ContentRemovalList& removals, const SeriesContentList& device, const SeriesContentList& shown,
+                       const SeriesContentList& uploads)
+{
+    for (const auto& series : device) {
+        const std::set<int> numbers = seriesNumbers(series.second);
+        if (numbers.size() < 2 || !shown.count(series.first))
+            continue;
+        const int nLanding = landingSeries(series.second);
+        bool bTouched = uploads.count(series.first) > 0;
+        std::set<int> standing = series.second.unseen;
+        if (bTouched)
+            standing.insert(nLanding);
+        for (const auto& product : series.second.products) {
+            for (const auto& entry : productEntries(series.second, product.second)) {
+                const bool bGone = listsEntry(removals, entry);
+                bTouched = bTouched || bGone;
+                if (!bGone)
+                    standing.insert(entry.first);
+            }
+        }
+        if (!bTouched)
+            continue;
+        std::set<int> empty;
+        for (int nNumber : numbers)
+            if (!standing.count(nNumber))
+                empty.insert(nNumber);
+        if (empty.size() == numbers.size())
+            empty.erase(nLanding);
+        for (int nNumber : empty) {
+            removals.products[nNumber];
+            removals.wholeSeries.insert(nNumber);
+        }
+    }
+}
+
+} // namespace
+
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
                         const SeriesContentList& shown, const SeriesContentList& added)
 {
     uploads.clear();
     removals = ContentRemovalList();
+    const auto remove = [&removals](const std::pair<int, int>& entry) {
+        removals.products[entry.first].push_back(entry.second);
+    };
     // Every number the device lists a gone entry under: a name listed
-    // twice goes whole.
+    // twice goes whole; of a product the tree shows as the device holds
+    // it, the copies the tree no longer shows.
     for (const auto& series : device) {
         const auto itShown = shown.find(series.first);
         if (itShown == shown.end()) {
@@ -263,14 +318,19 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
             }
             for (const auto& product : series.second.products)
                 for (const auto& entry : productEntries(series.second, product.second))
-                    removals.products[entry.first].push_back(entry.second);
+                    remove(entry);
             continue;
         }
         for (const auto& product : series.second.products) {
-            if (itShown->second.products.count(product.first))
-                continue;
+            const auto itProduct = itShown->second.products.find(product.first);
+            if (itProduct != itShown->second.products.end() && itProduct->second.listings.empty())
+                continue; // from a folder: below
+            const std::set<std::pair<int, int>> kept = itProduct == itShown->second.products.end()
+                ? std::set<std::pair<int, int>>()
+                : productEntries(itShown->second, itProduct->second);
             for (const auto& entry : productEntries(series.second, product.second))
-                removals.products[entry.first].push_back(entry.second);
+                if (!kept.count(entry))
+                    remove(entry);
         }
     }
 
@@ -285,7 +345,8 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
         const auto itDevice = device.find(series.first);
         for (const auto& product : series.second.products) {
             const auto itProduct = itShown->second.products.find(product.first);
-            if (itProduct == itShown->second.products.end())
+            // Shown as the device holds it: nothing of the folder's is there.
+            if (itProduct == itShown->second.products.end() || !itProduct->second.listings.empty())
                 continue;
             SeriesContent& upload = uploads[series.first];
             upload.flag = itDevice == device.end() ? 0 : landingSeries(itDevice->second);
@@ -300,7 +361,7 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
                         nReplaced = *landing;
                     for (const auto& entry : productEntries(itDevice->second, itHeld->second))
                         if (!landing || entry != kept)
-                            removals.products[entry.first].push_back(entry.second);
+                            remove(entry);
                 }
             }
             upload.products[product.first] = ProductContent{nReplaced, itProduct->second.files};
@@ -314,25 +375,61 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
                 numbers.push_back(nProduct);
         series.second = std::move(numbers);
     }
+    settleSeriesNames(removals, device, shown, uploads);
 }
 
 void touchedDeviceContent(SeriesContentList& output, const SeriesContentList& current, const SeriesContentList& read,
-                          const SeriesContentList& added)
+                          const SeriesContentList& shown, const SeriesContentList& added)
 {
     output.clear();
-    const auto knows = [](const SeriesContentList& list, const std::string& strSeries, const std::string* pProduct) {
+    const auto find = [](const SeriesContentList& list, const std::string& strSeries,
+                         const std::string& strProduct) -> const ProductContent* {
         const auto itSeries = list.find(strSeries);
-        return itSeries != list.end() && (!pProduct || itSeries->second.products.count(*pProduct));
+        if (itSeries == list.end())
+            return nullptr;
+        const auto itProduct = itSeries->second.products.find(strProduct);
+        return itProduct == itSeries->second.products.end() ? nullptr : &itProduct->second;
     };
     for (const auto& series : current) {
-        if (!knows(read, series.first, nullptr) && !knows(added, series.first, nullptr))
+        if (!read.count(series.first) && !added.count(series.first))
             continue;
         SeriesContent& kept = output[series.first];
         kept = series.second;
-        for (auto it = kept.products.begin(); it != kept.products.end();)
-            it = knows(read, series.first, &it->first) || knows(added, series.first, &it->first)
-                ? std::next(it)
-                : kept.products.erase(it);
+        for (auto it = kept.products.begin(); it != kept.products.end();) {
+            const ProductContent* pRead = find(read, series.first, it->first);
+            if (!pRead && !find(added, series.first, it->first)) {
+                for (const auto& entry : productEntries(kept, it->second))
+                    kept.unseen.insert(entry.first);
+                it = kept.products.erase(it);
+                continue;
+            }
+            // Shown as the device held it: of its copies only those the page read.
+            const ProductContent* pShown = find(shown, series.first, it->first);
+            if (pRead && pShown && !pShown->listings.empty()) {
+                const std::set<std::pair<int, int>> seen = productEntries(read.at(series.first), *pRead);
+                const bool bLeft = keepListings(it->second, [&seen, &kept](const ProductListing& listing) {
+                    const bool bSeen = seen.count({listing.series, listing.product}) > 0;
+                    if (!bSeen)
+                        kept.unseen.insert(listing.series);
+                    return bSeen;
+                });
+                if (!bLeft) {
+                    it = kept.products.erase(it);
+                    continue;
+                }
+            }
+            ++it;
+        }
+    }
+}
+
+void selectionOnDevice(SeriesContentList& output, const SeriesContentList& device, const SeriesContentList& selection)
+{
+    output = device;
+    for (const auto& series : selection) {
+        SeriesContent& target = output[series.first];
+        for (const auto& product : series.second.products)
+            target.products[product.first] = ProductContent{product.second.flag, product.second.files};
     }
 }
 
@@ -358,6 +455,64 @@ bool needsProductUpdate(const ContentFolderList& folders)
                 return true;
     }
     return false;
+}
+
+namespace {
+
+// Series and product names alone.
+std::map<std::string, std::set<std::string>> namesOf(const SeriesContentList& content)
+{
+    std::map<std::string, std::set<std::string>> names;
+    for (const auto& series : content)
+        for (const auto& product : series.second.products)
+            names[series.first].insert(product.first);
+    return names;
+}
+
+} // namespace
+
+void buildSharedFolders(ContentFolderList& output, bool& bProductForm, const ContentFolderList& recorded,
+                        const std::vector<SeriesContentList>& uploads)
+{
+    SeriesContentList united;
+    bProductForm = false;
+    for (const SeriesContentList& device : uploads) {
+        ContentFolderList folders;
+        buildAddedFolders(folders, recorded, device);
+        bProductForm = bProductForm || needsProductUpdate(folders) || namesOf(device) != namesOf(uploads.front());
+        for (const auto& series : device) {
+            SeriesContent& target = united[series.first];
+            target.flag = 1; // the listed products only
+            for (const auto& product : series.second.products)
+                target.products[product.first];
+        }
+    }
+    buildAddedFolders(output, recorded, united);
+}
+
+void recordsForDevice(Datacourt::SeriesUpdate& seriesRecord, Datacourt::ProductUpdate& productRecord,
+                      const SeriesContentList& uploads)
+{
+    auto& series = seriesRecord.series;
+    series.erase(std::remove_if(series.begin(), series.end(),
+                                [&uploads](const auto& entry) { return !uploads.count(entry.name); }),
+                 series.end());
+    for (auto& entry : series)
+        entry.flag = uploads.at(entry.name).flag;
+    auto& productSeries = productRecord.series;
+    productSeries.erase(std::remove_if(productSeries.begin(), productSeries.end(),
+                                       [&uploads](const auto& entry) { return !uploads.count(entry.name); }),
+                        productSeries.end());
+    for (auto& entry : productSeries) {
+        const SeriesContent& upload = uploads.at(entry.name);
+        entry.flag = upload.flag;
+        auto& products = entry.products;
+        products.erase(std::remove_if(products.begin(), products.end(),
+                                      [&upload](const auto& product) { return !upload.products.count(product.name); }),
+                       products.end());
+        for (auto& product : products)
+            product.flag = upload.products.at(product.name).flag;
+    }
 }
 
 int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList& folders, PreparationSetup* pSetup)

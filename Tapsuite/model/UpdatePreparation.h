@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Tapsuite {
 
@@ -62,24 +63,37 @@ void buildRemovalList(ContentRemovalList& output, const SeriesContentList& remov
 // What an update of one device sends so that the device, which held
 // `device` when it was read (flags: its numbers), then holds what `shown`
 // shows (the device's tree after Save). `added`: what was put into `shown`
-// from a folder. Every way to Update goes through here, so the tree is what
-// is sent, whatever order the operator added and removed in.
-// - uploads: each product of `added` that `shown` still holds, with its
-//   files; its flag and its series' flag are the device's numbers of the
-//   product and series of that name, 0 where the device has none.
+// from a folder. Every way to Update, from either page, goes through here,
+// so the tree is what is sent, whatever order the operator added and
+// removed in.
+// - uploads: each product of `added` that `shown` holds from the folder
+//   (not as the device holds it), with its files; its flag and its
+//   series' flag are the device's numbers of the product and series of
+//   that name, 0 where the device has none.
 // - removals: the device's products that `shown` no longer holds, keyed by
 //   the device's series number; a series that `shown` no longer holds goes
 //   whole (wholeSeries), also when it has no product. A name the device
-//   lists twice goes under every number it is listed under.
+//   lists twice goes under every number it is listed under; of a product
+//   shown as the device holds it, the copies `shown` no longer lists go; a
+//   replaced product keeps the one listing its upload lands on. A series
+//   name listed under several numbers that the update touches loses each
+//   of those series it leaves empty, so that the name is listed once.
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
                         const SeriesContentList& shown, const SeriesContentList& added);
 // What of the device's `current` listing an update may change: the series
 // and products of names the operator saw in `read` (the listing the tree
 // was built from) or put there from a folder (`added`), each with every
-// number it is listed under now. Names the device gained since it was read
-// and nobody on this page touched are left out, and so left alone.
+// number it is listed under now; of a product `shown` shows as the device
+// holds it, only the listings the page read. Names and copies the device
+// gained since it was read and nobody on this page touched are left out,
+// and so left alone.
 void touchedDeviceContent(SeriesContentList& output, const SeriesContentList& current, const SeriesContentList& read,
-                          const SeriesContentList& added);
+                          const SeriesContentList& shown, const SeriesContentList& added);
+// What a device that holds `device` is to hold after an update from the
+// multi-device page, whose tree is the ticked `selection`: each ticked
+// product in its series in place of the device's products of that name
+// (a series ticked whole brings all its products); all else as it is.
+void selectionOnDevice(SeriesContentList& output, const SeriesContentList& device, const SeriesContentList& selection);
 // Records in `target` the scanned folders of the selection's series and
 // products (a series of flag 0 with all its products), replacing folders
 // of the same names, so that a later pick of another folder does not change
@@ -91,6 +105,18 @@ void recordAddedFolders(ContentFolderList& target, const ContentFolderList& scan
 void buildAddedFolders(ContentFolderList& output, const ContentFolderList& recorded, const SeriesContentList& uploads);
 // True when a partly wanted series lists more than 3 products or a new one.
 bool needsProductUpdate(const ContentFolderList& folders);
+// One preparation for the uploads of several devices (each from
+// buildDeviceChanges): the recorded folders of every product any of them
+// gets, and its form: the product form when one device's folders need it,
+// or when the devices get different products (a series zip holds the same
+// products for each).
+void buildSharedFolders(ContentFolderList& output, bool& bProductForm, const ContentFolderList& recorded,
+                        const std::vector<SeriesContentList>& uploads);
+// The records of that preparation as one device is to get them: each
+// series and product with that device's numbers from its uploads; in the
+// product form only its own products.
+void recordsForDevice(Datacourt::SeriesUpdate& seriesRecord, Datacourt::ProductUpdate& productRecord,
+                      const SeriesContentList& uploads);
 
 // One zip per series. Clears the record first. 0 success (the staging root
 // and its zips stay), 1 a folder, copy or zip failed, 2 an upload failed;

@@ -81,7 +81,8 @@ bool newProgram(CProgramEditorMainWidget& frame, const QString& strName)
     return frame.newProgram();
 }
 
-// The program of the pictures: a slide show, a text, a clock, a countdown and a web page.
+// The program of the pictures: a slide show, a text, a clock, a countdown and
+// a web page; the materials list a typed text too.
 void fillProgram(CProgramEditorMainWidget& frame, const CEditorGallerySetup& setup)
 {
     const int iHarbour = setup.addPicture(QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
@@ -89,6 +90,9 @@ void fillProgram(CProgramEditorMainWidget& frame, const CEditorGallerySetup& set
     setup.addPicture(QStringLiteral("Opening hours.png"), QColor(90, 160, 90));
     const int iWeb = setup.addMaterial(QStringLiteral("welcome.html"), "<html><body>Welcome</body></html>");
     setup.addSilence(QStringLiteral("Chime.wav"), 800);
+    // A text typed earlier, longer than the list's column: named by its first words.
+    Keel::CSingleton<Datacourt::CProgramResourceManager>::Instance()->addTextMaterial(
+        QStringLiteral("Lunch menu served daily from noon until half past two"));
     frame.materialList()->clearContent();
 
     CProgramPageScene* pScene = frame.programArea()->getCurrentScene();

@@ -8,7 +8,9 @@
 // task and every terminal are final, the peak number of transfers running
 // at once on the client (the upload pool's followed links, sampled every
 // millisecond), the longest stall of the GUI event loop (how late a 10 ms
-// timer ticked), the terminals' publish connection attempts and VmHWM; and
+// timer ticked), the terminals' publish connection attempts, how long a
+// terminal that held the whole package waited until the client knew it and
+// had stored it (a kill meanwhile lists it canceled) and VmHWM; and
 // how each terminal ended: the counts per final state and reason, each
 // terminal that did not end published, the links a terminal abandoned and
 // tried again, and how the terminals' own fetches ended.
@@ -61,6 +63,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <atomic>
@@ -177,6 +180,105 @@ public:
 private:
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nPeak{0};
+    std::thread m_thread;
+};
+
+// How long terminals that held the whole package waited for the client:
+// from the terminal's end of its fetch until the client knew of it (the
+// upload pool reported its success: the publish server confirms a package
+// once the terminal closed its link, and the pool reads it at its next
+// poll) and until the client had stored it (the task takes a state only
+// once "ReleaseDB" holds it). A client killed meanwhile lists the terminal
+// canceled. Sampled every 2 ms on a thread of its own; terminal i is
+// "BENCH<i>".
+class CDeliverySampler
+{
+public:
+    struct SWaits
+    {
+        qint64 nKnownMedianMs = -1;
+        qint64 nKnownLongestMs = -1;
+        qint64 nStoredMedianMs = -1;
+        qint64 nStoredLongestMs = -1;
+    };
+
+    CDeliverySampler(const std::vector<std::unique_ptr<termsim::CTerminal>>& terminals,
+                     const std::vector<int>& vecDevices, int nTask)
+        : m_pKnown(std::make_shared<std::vector<std::atomic<bool>>>(terminals.size())), m_vecHeld(terminals.size(), -1),
+          m_vecKnown(terminals.size(), -1), m_vecStored(terminals.size(), -1)
+    {
+        const auto pKnown = m_pKnown;
+        auto* pPool = Datacourt::CGetUploadProcessThreadPool::Instance();
+        m_connection = QObject::connect(
+            pPool, &Datacourt::CGetUploadProcessThreadPool::signalUploadStateUpdate, pPool,
+            [pKnown](const Datacourt::UploadState& record) {
+                const size_t i = std::strtoul(record.strDevAccount.c_str() + 5, nullptr, 10);
+                if (record.type == Datacourt::UploadState::Succeeded && i < pKnown->size())
+                    (*pKnown)[i] = true;
+            },
+            Qt::DirectConnection);
+        m_thread = std::thread([this, &terminals, vecDevices, nTask, pKnown] {
+            const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
+            QElapsedTimer clock;
+            clock.start();
+            while (!m_bStop && pTask) {
+                for (size_t i = 0; i < terminals.size() && i < vecDevices.size(); ++i) {
+                    const qint64 nNow = clock.elapsed();
+                    ReleaseDeviceInfo info;
+                    if (m_vecHeld[i] < 0) {
+                        const auto ends = terminals[i]->publisher().fetchEnds();
+                        if (std::any_of(ends.begin(), ends.end(),
+                                        [](const termsim::SFetchEnd& end) { return end.bComplete; }))
+                            m_vecHeld[i] = nNow;
+                    }
+                    if (m_vecKnown[i] < 0 && (*pKnown)[i])
+                        m_vecKnown[i] = nNow;
+                    if (m_vecStored[i] < 0 && pTask->findReleaseDevice(vecDevices[i], info) &&
+                        info.nReleaseStatus == Success)
+                        m_vecStored[i] = nNow;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~CDeliverySampler() { stop(); }
+    // Stops sampling; the waits of the terminals that held the package and were stored.
+    SWaits waits()
+    {
+        stop();
+        SWaits result;
+        const auto spread = [this](const std::vector<qint64>& vecTo, qint64& nMedian, qint64& nLongest) {
+            std::vector<qint64> vecWaits;
+            for (size_t i = 0; i < m_vecHeld.size(); ++i)
+                if (m_vecHeld[i] >= 0 && vecTo[i] >= 0)
+                    vecWaits.push_back(std::max<qint64>(vecTo[i] - m_vecHeld[i], 0));
+            if (vecWaits.empty())
+                return;
+            std::sort(vecWaits.begin(), vecWaits.end());
+            nMedian = vecWaits[vecWaits.size() / 2];
+            nLongest = vecWaits.back();
+        };
+        spread(m_vecKnown, result.nKnownMedianMs, result.nKnownLongestMs);
+        spread(m_vecStored, result.nStoredMedianMs, result.nStoredLongestMs);
+        return result;
+    }
+
+private:
+    void stop()
+    {
+        QObject::disconnect(m_connection);
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::shared_ptr<std::vector<std::atomic<bool>>> m_pKnown; // by terminal; a late record still finds it
+    QMetaObject::Connection m_connection;
+    // ms since the sampling began, -1: not yet; the sampling thread's until it stopped
+    std::vector<qint64> m_vecHeld;
+    std::vector<qint64> m_vecKnown;
+    std::vector<qint64> m_vecStored;
+    std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };
 
@@ -478,8 +580,10 @@ EExit CBench::run()
     }
     const qint64 nQueuedMs = clock.elapsed();
     int nSucceeded = 0;
+    CDeliverySampler deliveries(m_terminals, m_vecDevices, nTask);
     const bool bFinal = waitUntil([&] { return everyTerminalFinal(nTask, nSucceeded); });
     const qint64 nTotalMs = clock.elapsed();
+    const CDeliverySampler::SWaits waits = deliveries.waits();
     QCoreApplication::processEvents(); // the last records of the upload pool
     uint32_t nAttempts = 0;
     int nFetches = 0;
@@ -499,6 +603,10 @@ EExit CBench::run()
         std::printf("fetch incomplete (%d terminals): %s\n", error.second, error.first.c_str());
     std::printf("terminal fetches: %d ended, %d of them incomplete after part of the package\n", nFetches, nPartly);
     reportTerminalEnds(nTask);
+    std::printf("a terminal that held the whole package waited until the client knew it %lld ms (median; longest "
+                "%lld ms), until the client had stored it %lld ms (longest %lld ms); a kill meanwhile lists it "
+                "canceled\n",
+                waits.nKnownMedianMs, waits.nKnownLongestMs, waits.nStoredMedianMs, waits.nStoredLongestMs);
     const auto pTask = CReleaseTaskManager::Instance()->getTask(nTask);
     std::printf("release: %d terminals, commands queued after %.2f s, %s after %.2f s, task state %d, "
                 "%d published, peak %d transfers at once, %u publish connections tried, longest GUI stall %lld ms, "

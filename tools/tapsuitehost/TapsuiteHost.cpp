@@ -8,8 +8,10 @@
 //   tapsuite_host [--content FILE] [--count N] [--size WxH]   interactive
 //   tapsuite_host ... --screenshot DIR              writes select.png, pager.png,
 //           tree-check.png, tree-edit.png, update-single.png, update-add.png,
-//           update-edit.png, update-multi.png, offline.png and exits
-// Without --content every device shows a built-in sample.
+//           notice-pick.png, update-edit.png, update-multi.png,
+//           notice-update.png, offline.png and exits
+// Without --content every device shows a built-in sample, which lists one
+// product twice (two series of one name).
 #include "plugin/CTapsuiteManagePlugin.h"
 #include "ui/DeviceSelect/CMultiPageTableView.h"
 #include "ui/DeviceSelect/CPageTagProxyModel.h"
@@ -30,7 +32,9 @@
 #include <Keel/CSingleton.h>
 #include <Keel/FileUtil.h>
 #include <Loomkit/CFile.h>
+#include <Loomkit/CInformationDlg.h>
 #include <Loomkit/CTestSeams.h>
+#include <Loomkit/CTreeView.h>
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +57,9 @@ const char* const kSample = "series 1 Spring Collection\n"
                             "product 12 Silver Ring\npicture Title.PNG\nvideo spin.mp4\n"
                             "product 13 Pearl Necklace\npicture front.jpg\n"
                             "series 2 Watches\n"
-                            "product 21 Classic\npicture title.png\npicture dial.png\nvideo hands.mp4\n";
+                            "product 21 Classic\npicture title.png\npicture dial.png\nvideo hands.mp4\n"
+                            "series 3 Spring Collection\n"
+                            "product 31 Crystal Vase\npicture title.png\npicture old side view.jpg\n";
 
 QString argument(const QStringList& args, const QString& strName, const QString& strDefault = QString())
 {
@@ -61,12 +67,14 @@ QString argument(const QStringList& args, const QString& strName, const QString&
     return nAt > 0 && nAt + 1 < args.size() ? args.at(nAt + 1) : strDefault;
 }
 
-// A sample folder to import: two series of products with small pictures.
+// A sample folder to import: two series of products with small pictures;
+// the one picture of "Lamps/Floor Lamp with a Long Name" is torn.
 QString makeSampleFolder(const QString& strProgramFolder)
 {
     const QString strRoot = strProgramFolder + "/content";
     for (const char* szFile : {"Autumn Collection/Maple Leaf/title.png", "Autumn Collection/Maple Leaf/turn.mp4",
-                               "Autumn Collection/Oak Bowl/title.png", "Lamps/Desk Lamp/title.png"}) {
+                               "Autumn Collection/Oak Bowl/title.png", "Lamps/Desk Lamp/title.png",
+                               "Lamps/Floor Lamp with a Long Name/title.png"}) {
         const QString strPath = strRoot + "/" + szFile;
         QDir().mkpath(QFileInfo(strPath).absolutePath());
         // The import takes whole pictures only.
@@ -76,8 +84,21 @@ QString makeSampleFolder(const QString& strProgramFolder)
             picture.save(strPath, "PNG");
         else
             QFile(strPath).open(QIODevice::WriteOnly);
+        if (strPath.contains(QLatin1String("Floor Lamp")))
+            QFile(strPath).resize(40);
     }
     return strRoot;
+}
+
+// The notices shown at the lower right, each closed after its grab.
+bool grabNotices(const QString& strPath)
+{
+    bool bSaved = true;
+    for (Loomkit::CInformationDlg* pNotice : Loomkit::CInformationDlg::VisibleToasts()) {
+        bSaved = pNotice->grab().save(strPath) && bSaved;
+        pNotice->close();
+    }
+    return bSaved;
 }
 
 void click(QWidget* pPage, const char* szButton)
@@ -198,6 +219,7 @@ int main(int argc, char** argv)
         QTest::mouseClick(pUpdate->findChild<QWidget*>("m_fileSelectComboBox"), Qt::LeftButton);
         QApplication::processEvents();
         bSaved = pPage->grab().save(dir.filePath("update-add.png")) && bSaved;
+        bSaved = grabNotices(dir.filePath("notice-pick.png")) && bSaved;
         click(pUpdate, "m_cancelPBtn");
         click(pUpdate, "m_editPBtn");
         bSaved = pPage->grab().save(dir.filePath("update-edit.png")) && bSaved;
@@ -207,6 +229,13 @@ int main(int argc, char** argv)
         tick(*pFrame, 3);
         click(pFrame, "m_pBtnUpdate");
         bSaved = pPage->grab().save(dir.filePath("update-multi.png")) && bSaved;
+        // An update of the ticked Lamps to the three devices: one line each.
+        auto* pFolderTree = pUpdate->findChild<Tapsuite::ContentTreeWidget*>("m_fileContentFileWidget");
+        QAbstractItemModel* pFolderModel = pFolderTree->treeView()->model();
+        pFolderModel->setData(pFolderModel->match(pFolderModel->index(0, 0), Qt::DisplayRole, "Lamps").value(0),
+                              Qt::Checked, Qt::CheckStateRole);
+        click(pUpdate, "m_updatePBtn");
+        bSaved = grabNotices(dir.filePath("notice-update.png")) && bSaved;
         // Back with nothing ticked, then the offline device alone.
         click(pUpdate, "m_backPBtn");
         for (int nRow : {1, 2, 3, 4})

@@ -27,16 +27,29 @@ ReleaseStatusProcess::ReleaseStatusProcess(QObject* pParent)
 {
     qRegisterMetaType<Datacourt::UploadState>("Datacourt::UploadState");
     registerReleaseMetaTypes();
+    Datacourt::CGetUploadProcessThreadPool::Instance()->setFinalRecordSink(
+        [this](const UploadState& record) { keepFinalRecord(record); });
     connect(Datacourt::CGetUploadProcessThreadPool::Instance(),
             &Datacourt::CGetUploadProcessThreadPool::signalUploadStateUpdate, this,
             &ReleaseStatusProcess::onReleaseStateUpdate, Qt::AutoConnection);
 }
 
-ReleaseStatusProcess::~ReleaseStatusProcess() = default;
+ReleaseStatusProcess::~ReleaseStatusProcess()
+{
+    // Waits for a record being kept on the follower thread.
+    Datacourt::CGetUploadProcessThreadPool::Instance()->setFinalRecordSink(nullptr);
+}
 
 void ReleaseStatusProcess::setLinkDataRemover(LinkDataRemover remover)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_removeLinkData = std::move(remover);
+}
+
+ReleaseStatusProcess::LinkDataRemover ReleaseStatusProcess::linkDataRemover() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_removeLinkData;
 }
 
 int ReleaseStatusProcess::releaseStatusOfUploadType(int nType)
@@ -98,6 +111,19 @@ void ReleaseStatusProcess::onFetchStartTimedOut(int nDeviceId, quint64 nWatch)
     pTask->setDeviceFailed(nDeviceId, tr("The terminal did not begin to fetch the release in time.").toStdString());
 }
 
+void ReleaseStatusProcess::keepFinalRecord(const UploadState& record)
+{
+    if (record.nLinkHandle == 0 || record.byIgnore != 0)
+        return;
+    const auto pDevice =
+        Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(record.strDevAccount);
+    if (!pDevice)
+        return;
+    updateReleaseStatus(record, pDevice->getID(), linkDataRemover());
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_setKept.insert(record.nLinkHandle);
+}
+
 void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)
 {
     if (record.nLinkHandle == 0 || record.byIgnore != 0)
@@ -108,6 +134,13 @@ void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)
         return;
     const int nDeviceId = pDevice->getID();
     m_mapFetchWatches.erase(nDeviceId); // its transfer has begun
+    if (record.isFinal()) {
+        // Applied once: a late second application could overrule what the
+        // operator did meanwhile (a republish).
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_setKept.erase(record.nLinkHandle) != 0)
+            return;
+    }
     KEEL_LOG_DEBUG("ReleaseStatusProcess::onReleaseStateUpdate idDevice=%d", nDeviceId);
     m_vecPending.push_back(SPendingRecord{record, nDeviceId});
     // Queued behind the records already waiting in the event loop.
@@ -121,7 +154,7 @@ void ReleaseStatusProcess::flushRecords()
         return;
     auto pBatch = std::make_shared<std::vector<SPendingRecord>>();
     pBatch->swap(m_vecPending);
-    const LinkDataRemover removeLinkData = m_removeLinkData;
+    const LinkDataRemover removeLinkData = linkDataRemover();
     releaseWorkGroup()->enqueue(nullptr, [pBatch, removeLinkData]() {
         for (const SPendingRecord& pending : *pBatch)
             updateReleaseStatus(pending.record, pending.nDeviceId, removeLinkData);

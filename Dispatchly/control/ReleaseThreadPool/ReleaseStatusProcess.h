@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace Dispatchly {
@@ -13,10 +15,16 @@ namespace Dispatchly {
 // Turns the transfer results of the data library's upload-progress pool
 // into terminal and task states of the release tasks. One per process
 // (Loomkit::CObjectSingleton), made and deleted on the GUI thread by the
-// plug-in; the slot runs on the GUI thread and collects the records that
-// arrive in one pass of the event loop; they go to the release work group
-// as one job (one worker wake-up, not one per record), where
-// updateReleaseStatus applies them in arrival order.
+// plug-in. A final record (the link's last) is applied and stored on the
+// pool's follower thread, as the pool's final-record sink, before anyone
+// hears of it: a terminal's end is in "ReleaseDB" as soon as the client
+// knows it, whatever the GUI thread and the work group are busy with, and
+// a process killed right after still lists it. The slot runs on the GUI
+// thread and collects the other records (and a final one the sink did not
+// apply) that arrive in one pass of the event loop; they go to the release
+// work group as one job (one worker wake-up, not one per record), where
+// updateReleaseStatus applies them in arrival order (a progress never
+// overrules a stored end).
 //
 // It also watches each terminal that took a release command until its
 // transfer begins: a terminal that sends no transfer record within the
@@ -51,7 +59,7 @@ public:
     static void updateReleaseStatus(const Datacourt::UploadState& record, int nDeviceId,
                                     const LinkDataRemover& removeLinkData);
 
-    // Replaces the call into the public listener (tests).
+    // Replaces the call into the public listener (tests). GUI thread.
     void setLinkDataRemover(LinkDataRemover remover);
 
     // How long a terminal that took a release command may take to begin
@@ -74,6 +82,9 @@ private:
         int nDeviceId;
     };
     void flushRecords();
+    // The final-record sink, on the follower thread.
+    void keepFinalRecord(const Datacourt::UploadState& record);
+    LinkDataRemover linkDataRemover() const;
     void startFetchWatch(int nTaskId, int nDeviceId);
     void onFetchStartTimedOut(int nDeviceId, quint64 nWatch);
 
@@ -83,7 +94,9 @@ private:
         quint64 nWatch; // which watch of the terminal the timer belongs to
     };
 
+    mutable std::mutex m_lock; // the follower uses these too
     LinkDataRemover m_removeLinkData;
+    std::set<int> m_setKept; // links whose final record the sink applied: their signal is not applied again
     std::vector<SPendingRecord> m_vecPending;     // GUI thread
     std::map<int, SFetchWatch> m_mapFetchWatches; // by terminal id, GUI thread
     quint64 m_nLastWatch = 0;

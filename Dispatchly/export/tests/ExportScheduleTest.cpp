@@ -382,7 +382,9 @@ TEST_F(ExportScheduleTest, LeftoversGoAndLinksAreRemovedWithoutFollowingThem)
     ASSERT_EQ(0, symlink(qPrintable(folder() + QStringLiteral("/elsewhere")), qPrintable(m_strExport)));
     EXPECT_FALSE(clearExportFolder(m_strExport));
     const SRun refused = exportSchedule(static_cast<int>(nId));
-    EXPECT_EQ(QStringList{QStringLiteral("Create local folder failure.") + unchanged()}, refused.errors);
+    EXPECT_EQ(QStringList{m_strExport + QStringLiteral(" is a symbolic link, which the export does not follow.") +
+                          unchanged()},
+              refused.errors);
     EXPECT_EQ(0, refused.nOver);
     EXPECT_TRUE(QFileInfo::exists(strKeep));
     EXPECT_EQ(QSet<QString>{QStringLiteral("keep.txt")}, entriesOf(folder() + QStringLiteral("/elsewhere")));

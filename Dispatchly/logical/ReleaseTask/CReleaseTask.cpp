@@ -196,6 +196,12 @@ bool CReleaseTask::updateTaskReleaseStataus(ReleaseStatus& out)
     return true;
 }
 
+ReleaseStatus CReleaseTask::derivedReleaseStatus() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);
+    return static_cast<ReleaseStatus>(derivedStateLocked());
+}
+
 bool CReleaseTask::setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime)
 {
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);

@@ -73,6 +73,8 @@ public:
     // memory only; always true. So a task is final, with its time, only
     // once its last terminal has ended.
     bool updateTaskReleaseStataus(ReleaseStatus& out);
+    // The state updateTaskReleaseStataus derives, changing nothing.
+    ReleaseStatus derivedReleaseStatus() const;
     // Stores state and release time, then posts a task notice. A releasing
     // task (5) given no time is stored with the present one.
     bool setTaskReleaseStatus(ReleaseStatus eState, std::string strReleaseTime);

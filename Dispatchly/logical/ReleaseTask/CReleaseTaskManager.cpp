@@ -24,19 +24,26 @@ namespace {
 
 constexpr Keel::Error::ErrorCode kTaskNameUsed{11, 400};
 
-// A releasing task and its terminals still on their way end canceled, at
-// the time the client's end cut the release short; the terminals' cause
-// says that the client ended, not the operator.
-void cancelUnfinishedWork(const CReleaseTaskManager::TaskPtr& pTask, std::string strEndedAt)
+// A releasing task's terminals still on their way end canceled, at the
+// time the client's end cut the release short; their cause says that the
+// client ended, not the operator. The task then ends as its terminals
+// give it: one whose every terminal had ended before (the client ended
+// before it stored the task's own state) ends as they did, not canceled.
+// The state it ends with; none (NotRelease) for a task not releasing.
+ReleaseStatus cancelUnfinishedWork(const CReleaseTaskManager::TaskPtr& pTask, std::string strEndedAt)
 {
     if (pTask->getReleaseStatus() != Releasing)
-        return;
+        return NotRelease;
     std::vector<int> vecDeviceIds;
     pTask->getDeviceIds(vecDeviceIds);
     const std::string strCause = clientEndedCause();
     for (int nDeviceId : vecDeviceIds)
         pTask->setUnfinishedDeviceStatus(nDeviceId, Canceled, strCause);
-    pTask->setTaskReleaseStatus(Canceled, std::move(strEndedAt));
+    ReleaseStatus eEnded = pTask->derivedReleaseStatus();
+    if (!isFinishedReleaseStatus(eEnded))
+        eEnded = Canceled; // a terminal whose cancel could not be stored
+    pTask->setTaskReleaseStatus(eEnded, std::move(strEndedAt));
+    return eEnded;
 }
 
 } // namespace
@@ -98,10 +105,11 @@ bool CReleaseTaskManager::loadTasks()
             // Cut short after its last stored change, whose time it keeps
             // (none in a database of an older version): not now.
             const std::string strLastRecord = entry.second->getReleaseTime();
+            const ReleaseStatus eEnded = cancelUnfinishedWork(entry.second, strLastRecord);
             KEEL_LOG_WARN("Release tasks: task %d was cut short by the end of the program after %s; it is stored "
-                          "canceled",
-                          entry.first, strLastRecord.empty() ? "an unknown time" : strLastRecord.c_str());
-            cancelUnfinishedWork(entry.second, strLastRecord);
+                          "with state %d, as its terminals ended",
+                          entry.first, strLastRecord.empty() ? "an unknown time" : strLastRecord.c_str(),
+                          static_cast<int>(eEnded));
         }
     }
     return true;

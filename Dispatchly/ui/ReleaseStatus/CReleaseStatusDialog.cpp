@@ -466,6 +466,12 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
     const bool bKnown = pTask->findReleaseDevice(nDevice, before);
     const int nTaskBefore = pTask->getReleaseStatus();
     const std::string strTimeBefore = pTask->getReleaseTime();
+    // The new release's sequence is recorded before the terminal releases
+    // again and before it is sent: only the terminal's reports of that
+    // release move it and its row from here on, not the last record of the
+    // link it had (a cancel's, kept whenever the follower reads it).
+    const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
+    pTask->setDeviceSequence(nDevice, Datacourt::CDatacourt::recordSequence(lSequence));
     pTask->setTaskReleaseStatus(Releasing, std::string());
     pTask->setDeviceReleaseStatus(nDevice, Releasing);
     const int nRow = findRow(idDevice);
@@ -475,10 +481,6 @@ void CReleaseStatusDialog::onRepublishing(ovixhub::ID idDevice, int iRow)
         setStateText(nRow, uploadCodeText(Datacourt::UploadState::Publishing));
         setButtons(nRow, true, false);
     }
-    // The new release's sequence is recorded before it is sent: only the
-    // terminal's reports of that release move the row from here on.
-    const long lSequence = Datacourt::CDatacourt::getSequeceByTime();
-    pTask->setDeviceSequence(nDevice, Datacourt::CDatacourt::recordSequence(lSequence));
     bool bSent = false;
     if (nType == InsertProgram) {
         KEEL_LOG_DEBUG("republishing program insert");

@@ -278,6 +278,9 @@ void DeviceManageFrame::setUpPage()
     // A box ticked by the operator, or a row that changed (a terminal going
     // offline keeps its tick; the states follow).
     connect(m_pModel, &QAbstractItemModel::dataChanged, this, &DeviceManageFrame::onRowsChanged);
+    // A ticked terminal the search hides that leaves is counted no more (the
+    // search's own rows are followed through the filter).
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, &DeviceManageFrame::showPanelReach);
 
     // The selection only shows the ticks of the page (showTicksOnPage); the
     // operator's clicks tick (onTableClicked).
@@ -770,6 +773,10 @@ void DeviceManageFrame::onSearchDevice(const QString& strText)
     m_pFilterModel->setFilterRegExp(QRegExp());
     m_pFilterModel->setFilterKeyColumn(CDeviceManageFrameModel::ColumnName);
     m_pListDevicePageTableView->DoPaging();
+    // The wall shown shows the rows the search leaves, as the table does
+    // (a hidden wall follows when it is shown).
+    if (m_bWallMode)
+        m_pDeviceListFrame->refreshPage();
     followTicks();
     // A search that leaves one ticked terminal shows its settings, as a click on its row would.
     if (m_settingsTerminal && m_settingsTerminal != before && m_bAllSelectedOnline)

@@ -57,6 +57,22 @@ const char* const kStateTexts[] = {
     QT_TRANSLATE_NOOP("Fleetdeck::DevicesUpgradeDialog", "PortIsOccupied"),
 };
 
+// What the operator is told about a package the listeners could not serve.
+QString packageFaultText(Datacourt::UpgradePortManager::PackageFault eFault)
+{
+    using Fault = Datacourt::UpgradePortManager::PackageFault;
+    switch (eFault) {
+    case Fault::None: break;
+    case Fault::PathTooLong: return DevicesUpgradeDialog::tr("Device upgrade file path is too long.");
+    case Fault::Missing: return DevicesUpgradeDialog::tr("The upgrade file does not exist.");
+    case Fault::NotAFile: return DevicesUpgradeDialog::tr("The upgrade file is a folder or a special file, not a file.");
+    case Fault::Unreadable: return DevicesUpgradeDialog::tr("The upgrade file cannot be read: check its permissions.");
+    case Fault::Empty: return DevicesUpgradeDialog::tr("The upgrade file is empty.");
+    case Fault::TooLarge: return DevicesUpgradeDialog::tr("The upgrade file is too large: at most 4 GB can be sent.");
+    }
+    return QString();
+}
+
 QStandardItem* cell(const QString& strText)
 {
     auto* pItem = new QStandardItem(strText);
@@ -171,23 +187,30 @@ void DevicesUpgradeDialog::onConfirmBtnClicked()
         return;
     }
     m_strUpgradeFilePath = m_pPathBox->currentText().trimmed();
-    const QPoint ptField = m_pPathBox->mapToGlobal(QPoint(0, 0));
-    if (m_strUpgradeFilePath.isEmpty()) {
+    QString strRefusal;
+    if (m_strUpgradeFilePath.isEmpty())
+        strRefusal = tr("Device upgrade file path cannot be empty.");
+    else if (m_strUpgradeFilePath.size() > kMaxPathLength)
+        strRefusal = tr("Device upgrade file path cannot be longer than 128 characters.");
+    else // a package the listeners cannot serve: no terminal is told to fetch it
+        strRefusal = packageFaultText(Datacourt::UpgradePortManager::checkPackage(packagePath()));
+    if (!strRefusal.isEmpty()) {
+        // Said under the field, so that the path it is about stays in view.
         m_pPathBox->setFocus();
-        Loomkit::CToolTip::ShowText(ptField, tr("Device upgrade file path cannot be empty."));
-        return;
-    }
-    if (m_strUpgradeFilePath.size() > kMaxPathLength) {
-        m_pPathBox->setFocus();
-        Loomkit::CToolTip::ShowText(ptField, tr("Device upgrade file path cannot be longer than 128 characters."));
+        Loomkit::CToolTip::ShowText(m_pPathBox->mapToGlobal(QPoint(0, 0)), strRefusal, m_pPathBox);
         return;
     }
     Loomkit::CWaitWatcher::Instance()->RunJob(window(), [this] { upgradeAll(); });
 }
 
+std::string DevicesUpgradeDialog::packagePath() const
+{
+    return Loomkit::ConvertFromUnicode(m_strUpgradeFilePath).toStdString();
+}
+
 void DevicesUpgradeDialog::upgradeAll()
 {
-    const std::string strPath = Loomkit::ConvertFromUnicode(m_strUpgradeFilePath).toStdString();
+    const std::string strPath = packagePath();
     auto* pDevices = Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance();
     auto* pPorts = Keel::CSingleton<Datacourt::UpgradePortManager>::Instance();
     for (const unsigned int nId : m_vecDeviceIds) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -20,7 +21,10 @@ namespace Fleetdeck {
 
 // The panel that slides in over the device page to upgrade screen
 // terminals from a package (a zip file): one row per terminal with a
-// progress bar and a result text. Confirm registers each terminal's upgrade
+// progress bar and a result text. Confirm first checks the package as the
+// upgrade listeners will serve it (UpgradePortManager::checkPackage) and
+// sends nothing while the path or the file is at fault, telling the operator
+// why at the path field. Then it registers each terminal's upgrade
 // with the data library's UpgradePortManager and starts it on the
 // TerminalUpgradeThreadPool, under the toolkit's wait watcher; a terminal
 // that is gone or whose upgrade is refused reads "Upgrading failed." and the
@@ -58,6 +62,8 @@ signals:
 private:
     void setupUi();
     void upgradeAll();
+    // The chosen package as the listeners open it (system code page).
+    std::string packagePath() const;
     void onStartFailed(int iDeviceId);
     int rowOf(int iDeviceId) const;
     // Shows the state in its terminal's row; false when no row has it.

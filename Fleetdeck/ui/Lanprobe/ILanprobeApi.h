@@ -20,9 +20,9 @@ public:
     virtual int activateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                         const LANPROBE_ENDPOINT* pConfirmed) = 0;
     virtual int confirmMove(const char* szSerialNo, const LANPROBE_ENDPOINT* pTo) = 0;
-    // The change for this serial alone, where its commands go; szMac is the
-    // MAC the caller shows for it (refused, nothing sent, when that serial's
-    // terminal did not say it).
+    // The change for this serial alone, where its commands go, of the fields
+    // pParam->dwFields names; szMac is the MAC the caller shows for it
+    // (refused, nothing sent, when that serial's terminal did not say it).
     virtual int modifyNetParamOfSerial(const char* szSerialNo, const char* szMac, const char* szPassword,
                                        const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult,
                                        uint32_t nResultSize) = 0;

@@ -60,14 +60,18 @@ ModifyNetParaDlg::ModifyNetParaDlg(QWidget* pParent, LanprobeDeviceRecord* pReco
     m_pLineEditIpAddr->setText(commandAddressOf(*m_pRecord));
     m_pLineEditSubnetMask->setText(recordText(m_pRecord->subnetMask));
     m_pLineEditPort->setText(QString::number(m_pRecord->port));
-    // Every value sent is shown: the ones the terminal does not let this form change, read-only.
+    // Shown as the terminal reported them; the ones this form cannot change, read-only and never sent.
     m_pLineEditGateway->setText(recordText(m_pRecord->gateway));
     if (gatewayFixed()) {
         m_pLineEditGateway->setReadOnly(true);
-        m_pLineEditGateway->setToolTip(tr("The terminal does not let its default gateway be changed: it is sent as "
-                                          "shown, as the terminal reported it."));
+        m_pLineEditGateway->setToolTip(
+            tr("The terminal does not let its default gateway be changed here: it keeps its own."));
     }
     m_pLineEditSecondPort->setText(QString::number(secondPort()));
+    m_strShownIp = m_pLineEditIpAddr->text().trimmed();
+    m_strShownPort = m_pLineEditPort->text().trimmed();
+    m_strShownMask = m_pLineEditSubnetMask->text().trimmed();
+    m_strShownGateway = m_pLineEditGateway->text().trimmed();
 }
 
 ModifyNetParaDlg::~ModifyNetParaDlg() = default;
@@ -97,7 +101,7 @@ void ModifyNetParaDlg::buildForm()
     m_pLineEditGateway->setValidator(new Loomkit::CRegExpValidator(39, m_pLineEditGateway));
     m_pLineEditSecondPort = formField("m_pLineEditSecondPort", pForm);
     m_pLineEditSecondPort->setReadOnly(true);
-    m_pLineEditSecondPort->setToolTip(tr("Sent as the terminal reported it; it is not changed here."));
+    m_pLineEditSecondPort->setToolTip(tr("As the terminal reported it: it is not changed here."));
     m_pLineEditPassword = new Datacourt::CVLMValidatePasswordLineEdit(pForm);
     m_pLineEditPassword->setObjectName(QStringLiteral("m_pLineEditPassword"));
     m_pLineEditPassword->setFixedSize(240, 32);
@@ -142,49 +146,48 @@ uint16_t ModifyNetParaDlg::secondPort() const
     return m_pRecord ? static_cast<uint16_t>(m_pRecord->auxPort & 0xFFFF) : 0;
 }
 
-bool ModifyNetParaDlg::checkFields()
+uint32_t ModifyNetParaDlg::changedFields() const
+{
+    const auto changed = [](const Loomkit::CLineEdit* pField, const QString& strShown, uint32_t nField) {
+        return pField->isReadOnly() || pField->text().trimmed() == strShown ? 0u : nField;
+    };
+    return changed(m_pLineEditIpAddr, m_strShownIp, LANPROBE_NET_IPV4) |
+        changed(m_pLineEditPort, m_strShownPort, LANPROBE_NET_PORT) |
+        changed(m_pLineEditSubnetMask, m_strShownMask, LANPROBE_NET_MASK) |
+        changed(m_pLineEditGateway, m_strShownGateway, LANPROBE_NET_GATEWAY);
+}
+
+bool ModifyNetParaDlg::checkFields(uint32_t nChanged)
 {
     const auto fault = [](QWidget* pField, const QString& strText) {
         showFieldFault(pField, strText);
         return false;
     };
+    // Only what is sent is checked: a value the terminal reported and the
+    // operator left is not sent, and the terminal keeps its own.
     // The record holds IPv4 only: IPv6 text would not fit its fields.
     const QString strIp = m_pLineEditIpAddr->text().trimmed();
-    if (strIp.isEmpty())
+    if ((nChanged & LANPROBE_NET_IPV4) && strIp.isEmpty())
         return fault(m_pLineEditIpAddr, tr("IP address cannot be empty."));
-    if (!Loomkit::ParseIp4(strIp))
+    if ((nChanged & LANPROBE_NET_IPV4) && !Loomkit::ParseIp4(strIp))
         return fault(m_pLineEditIpAddr, tr("IP Address not correct."));
     const int nPort = m_pLineEditPort->text().trimmed().toInt();
-    if (nPort < kMinNetParaPort || nPort > kMaxNetParaPort)
+    if ((nChanged & LANPROBE_NET_PORT) && (nPort < kMinNetParaPort || nPort > kMaxNetParaPort))
         return fault(m_pLineEditPort, tr("Port No. ranges from %1 to %2.").arg(kMinNetParaPort).arg(kMaxNetParaPort));
     const QString strMask = m_pLineEditSubnetMask->text().trimmed();
-    if (strMask.isEmpty())
+    if ((nChanged & LANPROBE_NET_MASK) && strMask.isEmpty())
         return fault(m_pLineEditSubnetMask, tr("Subnet mask cannot be empty."));
-    if (!Loomkit::IsNetMask(strMask))
+    if ((nChanged & LANPROBE_NET_MASK) && !Loomkit::IsNetMask(strMask))
         return fault(m_pLineEditSubnetMask, tr("Subnet Mask not correct."));
-    if (strMask == QLatin1String("0.0.0.0"))
+    if ((nChanged & LANPROBE_NET_MASK) && strMask == QLatin1String("0.0.0.0"))
         return fault(m_pLineEditSubnetMask, tr("Subnet mask is error."));
     const QString strGateway = m_pLineEditGateway->text().trimmed();
-    QString strGatewayFault;
-    if (strGateway.isEmpty())
-        strGatewayFault = tr("Default gateway cannot be empty.");
-    else if (strGateway == QLatin1String("0.0.0.0"))
-        strGatewayFault = tr("Default gateway is error.");
-    else if (!Loomkit::ParseIp4(strGateway))
-        strGatewayFault = tr("Default gateway is not correct.");
-    if (!strGatewayFault.isEmpty() && !gatewayFixed())
-        return fault(m_pLineEditGateway, strGatewayFault);
-    if (!strGatewayFault.isEmpty()) {
-        // The operator cannot correct it here, and sending it would clear or
-        // spoil the terminal's own.
-        m_pLabelError->setText(
-            strGateway.isEmpty()
-                ? tr("The terminal reported no default gateway and does not let it be changed here: "
-                     "nothing was sent. Set its gateway on the terminal itself.")
-                : tr("The terminal reported a default gateway that is no usable address and does not let it be "
-                     "changed here: nothing was sent. Set its gateway on the terminal itself."));
-        return false;
-    }
+    if ((nChanged & LANPROBE_NET_GATEWAY) && strGateway.isEmpty())
+        return fault(m_pLineEditGateway, tr("Default gateway cannot be empty."));
+    if ((nChanged & LANPROBE_NET_GATEWAY) && strGateway == QLatin1String("0.0.0.0"))
+        return fault(m_pLineEditGateway, tr("Default gateway is error."));
+    if ((nChanged & LANPROBE_NET_GATEWAY) && !Loomkit::ParseIp4(strGateway))
+        return fault(m_pLineEditGateway, tr("Default gateway is not correct."));
     if (m_pLineEditPassword->text().trimmed().isEmpty())
         return fault(m_pLineEditPassword, tr("Password cannot be empty."));
     return true;
@@ -192,7 +195,7 @@ bool ModifyNetParaDlg::checkFields()
 
 void ModifyNetParaDlg::onModifyNetInfo()
 {
-    if (!checkFields())
+    if (!checkFields(changedFields()))
         return;
     if (m_pRecord && !apply()) {
         // Kept open: the operator corrects the password without typing the rest again.
@@ -216,18 +219,24 @@ QString ModifyNetParaDlg::failureText(uint32_t nError, const LANPROBE_NET_RESULT
 
 bool ModifyNetParaDlg::apply()
 {
+    const uint32_t nChanged = changedFields();
     const QByteArray baIp = Loomkit::ConvertFromUnicode(m_pLineEditIpAddr->text().trimmed());
     const QByteArray baMask = Loomkit::ConvertFromUnicode(m_pLineEditSubnetMask->text().trimmed());
     const QByteArray baGateway = Loomkit::ConvertFromUnicode(m_pLineEditGateway->text().trimmed());
     const int nPort = m_pLineEditPort->text().trimmed().toInt();
 
+    // Only what the operator changed: the terminal keeps every other value as it is.
     LANPROBE_NET_PARAM param;
     std::memset(&param, 0, sizeof(param));
-    setRecordText(param.szIPv4, baIp);
-    setRecordText(param.szMask, baMask);
-    setRecordText(param.szGateway, baGateway);
-    param.wPort = static_cast<uint16_t>(nPort);
-    param.wSecondPort = secondPort();
+    param.dwFields = LANPROBE_NET_FIELDS_NAMED | nChanged;
+    if (nChanged & LANPROBE_NET_IPV4)
+        setRecordText(param.szIPv4, baIp);
+    if (nChanged & LANPROBE_NET_MASK)
+        setRecordText(param.szMask, baMask);
+    if (nChanged & LANPROBE_NET_GATEWAY)
+        setRecordText(param.szGateway, baGateway);
+    if (nChanged & LANPROBE_NET_PORT)
+        param.wPort = static_cast<uint16_t>(nPort);
     LANPROBE_NET_RESULT result;
     std::memset(&result, 0, sizeof(result));
 
@@ -237,10 +246,14 @@ bool ModifyNetParaDlg::apply()
                                      baPassword.constData(), &param, &result, sizeof(result)) == 1) {
         Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Modify network parameter succeed."),
                                                                      parentWidget(), false, false, false, false);
-        setRecordText(m_pRecord->ipv4Address, baIp);
-        setRecordText(m_pRecord->commandAddress, baIp); // it moves there
-        setRecordText(m_pRecord->subnetMask, baMask);
-        m_pRecord->port = nPort;
+        if (nChanged & LANPROBE_NET_IPV4) {
+            setRecordText(m_pRecord->ipv4Address, baIp);
+            setRecordText(m_pRecord->commandAddress, baIp); // it moves there
+        }
+        if (nChanged & LANPROBE_NET_MASK)
+            setRecordText(m_pRecord->subnetMask, baMask);
+        if (nChanged & LANPROBE_NET_PORT)
+            m_pRecord->port = nPort;
         return true;
     }
     const QString strMessage = failureText(pApi->lastError(), result);

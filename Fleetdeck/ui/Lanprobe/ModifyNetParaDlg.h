@@ -21,21 +21,22 @@ struct LanprobeDeviceRecord;
 // LAN with its manager password. The record (the opener's copy, not owned)
 // is the terminal's own: what the address its commands go to now said
 // (Lanprobe_GetDeviceRecord); its address is where that record came from.
-// The fields start from it, and every value sent is shown: a record may
-// come from a forged datagram, so nothing unseen goes to the terminal. A
-// gateway the terminal does not let be changed (extraFlags[2] zero) and the
-// second port are shown read-only and sent as shown; a fixed gateway the
-// terminal reported empty sends nothing (an empty one would clear the
-// terminal's) and the dialog says why. Confirm checks the fields (the first fault at a time, as
-// a tool tip under its field) and sends the change for the record's serial
-// alone, naming the MAC the opener shows for it (the library sends nothing
-// when that is not the MAC that serial's terminal said). Success: a toast at
-// the opener, the record gets the new address, mask and port (its gateway
-// stays) and the dialog accepts. Refusal (a wrong password, a locked or
-// silent terminal, another terminal's MAC): the same text as a toast and in
-// the dialog under the fields, the dialog stays open with what was typed and
-// the password selected for the next try. The library call blocks the GUI
-// thread until it answers.
+// The fields start from it, and the change carries only the fields whose
+// value the operator changed: the terminal keeps every other as it is. A
+// record may come from a forged datagram, so nothing of it goes to the
+// terminal that the operator did not type. A gateway the terminal does not
+// let be changed (extraFlags[2] zero) and the second port are shown
+// read-only and never carried. Confirm checks the changed fields (the
+// first fault at a time, as a tool tip under its field) and sends the
+// change for the record's serial alone, naming the MAC the opener shows for
+// it (the library sends nothing when that is not the MAC that serial's
+// terminal said). Success: a toast at the opener, the record gets the
+// address, mask and port the terminal took (its gateway stays) and the
+// dialog accepts. Refusal (a wrong password, a locked or silent terminal,
+// another terminal's MAC): the same text as a toast and in the dialog under
+// the fields, the dialog stays open with what was typed and the password
+// selected for the next try. The library call blocks the GUI thread until
+// it answers.
 class ModifyNetParaDlg : public Loomkit::CBaseDialogWithBottom
 {
     Q_OBJECT
@@ -52,7 +53,10 @@ public slots:
 
 private:
     void buildForm();
-    bool checkFields();
+    // The fields whose value the operator changed (LANPROBE_NET_ bits): a
+    // read-only one never.
+    uint32_t changedFields() const;
+    bool checkFields(uint32_t nChanged);
     // The terminal said its gateway may not be changed.
     bool gatewayFixed() const;
     uint16_t secondPort() const;
@@ -67,6 +71,8 @@ private:
     Loomkit::CLineEdit* m_pLineEditGateway = nullptr;
     Loomkit::CLineEdit* m_pLineEditSecondPort = nullptr; // read-only
     QLabel* m_pLabelError = nullptr;                     // the last refusal, empty until one
+    // What the fields showed when the dialog opened, as the changes are told from it.
+    QString m_strShownIp, m_strShownPort, m_strShownMask, m_strShownGateway;
     Datacourt::CVLMValidatePasswordLineEdit* m_pLineEditPassword = nullptr;
 };
 

@@ -268,7 +268,8 @@ bool CMultiPageThumbnailFrame::showPage(bool bRebuild)
             m_pScene->addThumbnailItem(info);
     }
     showTicks();
-    onCurrentPageChanged();
+    // Whoever counts what the page shows (the panel's reach line) counts anew.
+    emit signalPageChanged();
     return true;
 }
 

@@ -32,7 +32,9 @@ class CThumbnailView;
 // "Select All", selectDevices) ticks the selected tiles' rows and unticks the
 // others of the page. Rows off the wall's page keep their ticks.
 //
-// Signals: signalPageChanged (a paging button), signalPageItemChanged (the
+// Signals: signalPageChanged (the page shows tiles built anew: a paging
+// button, the tiles-per-page choice, or rows that moved; emitted after the
+// tiles and their ticks are in place), signalPageItemChanged (the
 // tiles-per-page choice changed), signalViewDeviceDetail and
 // signalModifyDevice (a tile's detail and edit buttons),
 // signalItemSelectChanged (the tile selection changed, after the ticks).

@@ -35,6 +35,7 @@
 #include <Datacourt/DeviceCategory.h>
 #include <Loomkit/CMutilColumnFilterProxyModel.h>
 #include <Loomkit/CShadeFrame.h>
+#include <Loomkit/CToolTip.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -44,6 +45,8 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
 #include <QPainter>
 #include <QTest>
 #include <QSignalSpy>
@@ -391,6 +394,44 @@ TEST_F(PanelScreenshotsTest, UpgradeDialogMidRun)
         ASSERT_TRUE(slideIn(pDialog));
         expectNoClippedText(pDialog, "upgrade dialog");
         save(&page, QStringLiteral("DevicesUpgradeDialog_%1.png").arg(sizeName(pageSize)));
+    }
+}
+
+// Confirm with a package that does not exist: the path field says so (the
+// tool tip is a window of its own: the picture is taken from the screen),
+// and every row still reads "Not Upgrade".
+TEST_F(PanelScreenshotsTest, UpgradeDialogRefusesAPackageThatDoesNotExist)
+{
+    std::vector<unsigned int> ids;
+    for (int i = 0; i < 2; ++i)
+        ids.push_back(unsigned(
+            screens()
+                ->createDevice("Lobby display " + std::to_string(i + 1), param("UPGM" + std::to_string(i), "10.0.1." + std::to_string(i + 2)))
+                ->getID()));
+    for (const QSize& pageSize : kPageSizes) {
+        QWidget page;
+        darkenPage(page);
+        page.resize(pageSize);
+        page.move(0, 0);
+        auto* pShade = new Loomkit::CShadeFrame(&page);
+        auto* pDialog = new DevicesUpgradeDialog(pShade, &page);
+        pDialog->setFixedSize(684, page.height());
+        pDialog->hide();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        pDialog->setDevices(ids);
+        pDialog->findChild<QComboBox*>(QStringLiteral("comboBoxSelectUpgradeFile"))
+            ->setCurrentText(QStringLiteral("/home/operator/packages/signage-player-4.2.2.zip"));
+        setClosePicture(pDialog);
+        ASSERT_TRUE(slideIn(pDialog));
+        QTest::mouseClick(pDialog->findChild<QPushButton*>(QStringLiteral("pushButtonConfirm")), Qt::LeftButton);
+        ASSERT_EQ(Loomkit::CToolTip::CurrentText(), QStringLiteral("The upgrade file does not exist."));
+        QApplication::processEvents();
+        const QImage picture = page.screen()->grabWindow(0, 0, 0, pageSize.width(), pageSize.height()).toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(
+            m_strFolder + QStringLiteral("/DevicesUpgradeDialog_missing_%1.png").arg(sizeName(pageSize))));
+        Loomkit::CToolTip::HideText();
     }
 }
 

@@ -65,9 +65,9 @@ TEST(ContentModel, ConversionSortsFilesByKindAndKeepsNamesAsDelivered)
     }
 }
 
-// A name listed twice keeps every number it was listed under: a removal
-// on the wire names each of them.
-TEST(ContentModel, ConversionKeepsEveryNumberOfANameListedTwice)
+// A name listed twice keeps every listing, each with the numbers it was
+// listed under (a removal on the wire names each of them) and its files.
+TEST(ContentModel, ConversionKeepsEveryListingOfANameListedTwice)
 {
     Datacourt::ProductSeriesList input;
     input.series = {{4, "S", {product("P", 7, {"a.png"}), product("P", 8, {}), product("Q", 7, {})}},
@@ -76,8 +76,11 @@ TEST(ContentModel, ConversionKeepsEveryNumberOfANameListedTwice)
     SeriesContentList output;
     toSeriesContentList(output, input);
     EXPECT_EQ(output["S"].numbers, (std::set<int>{4, 5}));
-    EXPECT_EQ(output["S"].products["P"].entries, (std::set<std::pair<int, int>>{{4, 7}, {4, 8}, {5, 1}}));
-    EXPECT_EQ(output["S"].products["Q"].entries, (std::set<std::pair<int, int>>{{4, 7}}));
+    EXPECT_EQ(output["S"].products["P"].listings,
+              (std::vector<ProductListing>{{4, 7, {{1, "a.png"}}}, {4, 8, {}}, {5, 1, {}}}));
+    EXPECT_EQ(productEntries(output["S"], output["S"].products["P"]),
+              (std::set<std::pair<int, int>>{{4, 7}, {4, 8}, {5, 1}}));
+    EXPECT_EQ(output["S"].products["Q"].listings, (std::vector<ProductListing>{{4, 7, {}}}));
     EXPECT_EQ(output["T"].numbers, (std::set<int>{6}));
 }
 

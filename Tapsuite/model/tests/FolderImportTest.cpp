@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Tapsuite;
@@ -24,7 +26,9 @@ protected:
                 ASSERT_TRUE(QDir().mkpath(strFull));
                 continue;
             }
-            ASSERT_TRUE(writeContentFile(strFull));
+            // "!" at the end: a picture cut short.
+            const bool bTorn = strFull.endsWith(QLatin1Char('!'));
+            ASSERT_TRUE(writeContentFile(bTorn ? strFull.chopped(1) : strFull, bTorn));
         }
     }
     QString path(const QString& strName) const { return m_dir.filePath(strName); }
@@ -99,6 +103,55 @@ TEST_F(FolderImport, ScanAndContentCoverEveryFolder)
     expected["Winter"].products["Vase"];
     expected["Winter"].products["Cup"];
     EXPECT_EQ(content, expected);
+}
+
+// A product folder that has pictures and keeps none after the picture
+// check is no product, whatever else it holds, and a series folder left
+// without a product by that is none either; each is named. A folder
+// without pictures (a video alone, nothing at all) stays a product. The
+// same check at Update takes out of a selection what was torn since.
+TEST_F(FolderImport, AProductLeftWithoutAPictureIsNone)
+{
+    const QString strRoot = path(QStringLiteral("content"));
+    make(strRoot, {"Spring/Vase/torn.png!", "Spring/Bowl/b.png", "Spring/Bowl/cut.jpg!", "Spring/Cup/turn.mp4",
+                   "Spring/Cup/half.png!", "Spring/Jug/spin.mov", "Spring/Empty/", "Autumn/Leaf/a.png!",
+                   "Autumn/Leaf/b.jpeg!"});
+    ContentFolderList folders;
+    scanContentFolders(folders, strRoot);
+    SeriesContentList content;
+    QStringList refused;
+    ProductNames leftOut;
+    buildFolderContent(content, folders, nullptr, &refused, &leftOut);
+    std::sort(leftOut.begin(), leftOut.end());
+    EXPECT_EQ(leftOut, (ProductNames{{"Autumn", "Leaf"}, {"Spring", "Cup"}, {"Spring", "Vase"}}));
+    EXPECT_EQ(refused.size(), 5);
+    SeriesContentList expected;
+    expected["Spring"].products["Bowl"].files = {{1, "b.png"}};
+    expected["Spring"].products["Jug"].files = {{2, "spin.mov"}};
+    expected["Spring"].products["Empty"];
+    EXPECT_EQ(content, expected);
+
+    // Bowl torn after the pick: the Update's check takes it out, and Spring with it when it was all that was chosen.
+    ASSERT_TRUE(writeContentFile(strRoot + QStringLiteral("/Spring/Bowl/b.png"), true));
+    const struct
+    {
+        const char* szCase;
+        SeriesContentList selection;
+        SeriesContentList left;
+    } cases[] = {
+        {"Bowl alone", {{"Spring", {1, {{"Bowl", {}}}}}}, {}},
+        {"Bowl and Jug", {{"Spring", {0, {{"Bowl", {}}, {"Jug", {}}}}}}, {{"Spring", {0, {{"Jug", {}}}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        SeriesContentList selection = c.selection;
+        ProductNames torn;
+        refused.clear();
+        leaveOutPictureless(selection, folders, torn, &refused);
+        EXPECT_EQ(selection, c.left);
+        EXPECT_EQ(torn, (ProductNames{{"Spring", "Bowl"}}));
+        EXPECT_EQ(refused.size(), 2) << "b.png and cut.jpg, Bowl's pictures";
+    }
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <Datacourt/HologramContentRecords.h>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -225,6 +228,129 @@ TEST(DeviceChanges, TreeAgainstDeviceDecidesUploadsAndRemovals)
         EXPECT_EQ(textOf(removals), c.szRemovals);
         EXPECT_FALSE(removals.multiDevice);
     }
+}
+
+// A device's listing as its series query gives it, converted as the page
+// converts it: "4 Spring: 7 Vase, 8 Vase; 5 Spring: 2 Vase" (series and
+// product numbers; each product holds one picture named after its numbers).
+SeriesContentList listed(const std::string& strText)
+{
+    Datacourt::ProductSeriesList list;
+    std::istringstream series(strText);
+    std::string strSeries;
+    while (std::getline(series, strSeries, ';')) {
+        std::istringstream head(strSeries.substr(0, strSeries.find(':')));
+        Datacourt::ProductSeries entry;
+        head >> entry.flag >> entry.name;
+        const size_t nColon = strSeries.find(':');
+        std::istringstream products(nColon == std::string::npos ? std::string() : strSeries.substr(nColon + 1));
+        std::string strProduct;
+        while (std::getline(products, strProduct, ',')) {
+            Datacourt::Product product;
+            std::istringstream words(strProduct);
+            words >> product.flag >> product.name;
+            product.pictures.push_back({std::to_string(entry.flag) + "-" + std::to_string(product.flag) + ".png"});
+            entry.products.push_back(product);
+        }
+        list.series.push_back(entry);
+    }
+    SeriesContentList content;
+    toSeriesContentList(content, list);
+    return content;
+}
+
+// Devices that list a name twice: of a product the tree shows as the device
+// holds it, the copies it no longer shows go; a replaced product lands on
+// one listing and the others go; a series name listed twice that the update
+// touches loses each of its series left empty (the first stays when all
+// would be). On the multi-device page the tree of each device is what it
+// holds with the ticked content put in (selectionOnDevice).
+TEST(DeviceChanges, NamesListedTwiceEndListedOnce)
+{
+    const auto keepCopy = [](int nSeries, int nProduct) {
+        return [nSeries, nProduct](SeriesContentList& shown) {
+            keepListings(shown.at("Spring").products.at("Vase"), [&](const ProductListing& listing) {
+                return listing.series == nSeries && listing.product == nProduct;
+            });
+        };
+    };
+    const auto removeProduct = [](const char* szSeries, const char* szProduct) {
+        return [=](SeriesContentList& shown) { shown.at(szSeries).products.erase(szProduct); };
+    };
+    const struct
+    {
+        const char* szCase;
+        const char* szDevice;
+        std::function<void(SeriesContentList&)> operatorSteps; // on the single page's tree
+        const char* szAdded; // from a folder (single page) or ticked (several devices)
+        const char* szUploads;
+        const char* szRemovals;
+    } cases[] = {
+        {"one copy of two kept", "4 Spring: 7 Vase, 8 Vase, 9 Bowl", keepCopy(4, 8), "", "", "4:7"},
+        {"the copy in the second series kept: that series stays, the first holds Bowl",
+         "4 Spring: 7 Vase, 9 Bowl; 5 Spring: 2 Vase", keepCopy(5, 2), "", "", "4:7"},
+        {"the copy in the first series kept: the second, emptied, goes",
+         "4 Spring: 7 Vase, 9 Bowl; 5 Spring: 2 Vase", keepCopy(4, 7), "", "", "5!:2"},
+        {"a product listed twice replaced", "4 Spring: 7 Vase, 8 Vase, 9 Bowl", nullptr, "Spring=1:Vase=0",
+         "Spring=4:Vase=7", "4:8"},
+        {"replaced where only the second series lists it: that series goes",
+         "1 Winter: 1 Ice; 2 Winter: 3 Snow", nullptr, "Winter=1:Snow=0", "Winter=1:Snow=0", "2!:3"},
+        {"... unless it holds another product", "1 Winter: 1 Ice; 2 Winter: 3 Snow, 4 Lamp", nullptr,
+         "Winter=1:Snow=0", "Winter=1:Snow=0", "2:3"},
+        {"every product of a name listed twice removed: its first series stays",
+         "1 Winter: 1 Ice; 2 Winter: 3 Snow",
+         [](SeriesContentList& shown) { shown.at("Winter").products.clear(); }, "", "", "1:1 2!:3"},
+        {"an empty second series of a name the update touches goes", "1 Winter: 1 Ice, 2 Frost; 2 Winter",
+         removeProduct("Winter", "Frost"), "", "", "1:2 2!:"},
+        {"... and stays when the update does not touch that name", "1 Winter: 1 Ice; 2 Winter; 3 Spring: 1 Vase",
+         removeProduct("Spring", "Vase"), "", "", "3:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        const SeriesContentList device = listed(c.szDevice);
+        const SeriesContentList added = contentOf(c.szAdded);
+        // The single page: the tree after the operator's steps and the folder's products.
+        SeriesContentList shown = device;
+        if (c.operatorSteps)
+            c.operatorSteps(shown);
+        for (const auto& series : added)
+            for (const auto& product : series.second.products)
+                shown[series.first].products[product.first] = product.second;
+        SeriesContentList uploads;
+        ContentRemovalList removals;
+        buildDeviceChanges(uploads, removals, device, shown, added);
+        EXPECT_EQ(textOf(uploads), c.szUploads);
+        EXPECT_EQ(textOf(removals), c.szRemovals);
+        if (c.operatorSteps)
+            continue;
+        // Several devices: the ticked content put into what the device holds decides the same.
+        selectionOnDevice(shown, device, added);
+        buildDeviceChanges(uploads, removals, device, shown, added);
+        EXPECT_EQ(textOf(uploads), c.szUploads) << "several devices";
+        EXPECT_EQ(textOf(removals), c.szRemovals) << "several devices";
+    }
+}
+
+// Read again at Update, the device may list more than the page read: a
+// copy of a replaced product goes, a copy of a product the tree shows as
+// read stays, and so does a series that holds only what nobody saw.
+TEST(DeviceChanges, WhatNobodySawStays)
+{
+    const SeriesContentList read = listed("1 Winter: 1 Snow, 2 Ice; 3 Spring: 7 Vase");
+    const SeriesContentList current =
+        listed("1 Winter: 1 Snow, 2 Ice, 5 Ice, 6 Snow; 2 Winter: 1 Lamp, 2 Ice; 3 Spring: 7 Vase, 8 Vase");
+    SeriesContentList shown = read;
+    shown.at("Winter").products.at("Snow") = ProductContent{0, {{1, "new.png"}}};
+    shown.at("Spring").products.erase("Vase");
+    const SeriesContentList added = contentOf("Winter=1:Snow=0");
+    SeriesContentList touched;
+    touchedDeviceContent(touched, current, read, shown, added);
+    SeriesContentList uploads;
+    ContentRemovalList removals;
+    buildDeviceChanges(uploads, removals, touched, shown, added);
+    EXPECT_EQ(textOf(uploads), "Winter=1:Snow=1");
+    // Snow's late copy and both Vase go; Ice's late copies and Lamp stay, so series 2 stays.
+    EXPECT_EQ(textOf(removals), "1:6 3:7,8");
 }
 
 TEST_F(UpdatePreparation, AddedFoldersStayWhatWasAddedAndListOnlyTheUploads)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 namespace Tapsuite {
@@ -16,6 +17,8 @@ namespace Tapsuite {
 namespace {
 
 const char kImages[] = ":/Images/TouchHologram/ContentTreeWidget/";
+// On a copy row: its listing's place among the product's listings.
+constexpr int kCopyRole = Qt::UserRole + 1;
 
 std::string keyOf(const QStandardItem* pItem)
 {
@@ -73,16 +76,20 @@ ContentTreeWidget::~ContentTreeWidget() = default;
 
 void ContentTreeWidget::showContent(SeriesContentList content, int iMode)
 {
-    m_iTreeMode = iMode;
     m_content = std::move(content);
     m_removed.clear();
     m_removedBackup.clear();
-    refreshTree();
+    setTreeMode(iMode);
 }
 
 void ContentTreeWidget::setTreeMode(int iMode)
 {
     m_iTreeMode = iMode;
+    // What a cancelled edit goes back to.
+    if (m_iTreeMode == ModeEdit) {
+        m_backup = m_content;
+        m_removedBackup = m_removed;
+    }
     refreshTree();
 }
 
@@ -93,18 +100,18 @@ void ContentTreeWidget::restoreContent()
     refreshTree();
 }
 
-QStandardItem* ContentTreeWidget::makeRow(const std::string& strName, const QIcon& icon) const
+QStandardItem* ContentTreeWidget::makeRow(const QString& strText, const QIcon& icon) const
 {
-    auto* pItem = new QStandardItem(icon, Loomkit::ConvertToUnicode(strName));
+    auto* pItem = new QStandardItem(icon, strText);
     pItem->setEditable(false);
     return pItem;
 }
 
-// A series or product row, set up for the mode before it enters the model,
-// so the view measures every row as it will be drawn.
-QStandardItem* ContentTreeWidget::makeFolderRow(const std::string& strName) const
+// A series, product or copy row, set up for the mode before it enters the
+// model, so the view measures every row as it will be drawn.
+QStandardItem* ContentTreeWidget::makeFolderRow(const QString& strText) const
 {
-    QStandardItem* pItem = makeRow(strName, m_folderIcon);
+    QStandardItem* pItem = makeRow(strText, m_folderIcon);
     if (m_iTreeMode == ModeCheck) {
         pItem->setCheckable(true);
         pItem->setCheckState(Qt::Unchecked);
@@ -114,26 +121,36 @@ QStandardItem* ContentTreeWidget::makeFolderRow(const std::string& strName) cons
     return pItem;
 }
 
+void ContentTreeWidget::appendFiles(QStandardItem* pParent, const std::set<ContentFile>& files) const
+{
+    for (const ContentFile& file : files) {
+        const QIcon icon = file.kind == 2 ? m_videoIcon : (file.kind == 0 || file.kind == 1 ? m_pictureIcon : QIcon());
+        pParent->appendRow(makeRow(Loomkit::ConvertToUnicode(file.name), icon));
+    }
+}
+
 void ContentTreeWidget::refreshTree()
 {
     const bool bWasSyncing = m_bSyncingChecks;
     m_bSyncingChecks = true;
+    const int nScrolled = m_treeView->verticalScrollBar()->value();
     m_pModel->removeRows(0, m_pModel->rowCount());
-    if (m_iTreeMode == ModeEdit) {
-        m_backup = m_content;
-        m_removedBackup = m_removed;
-    }
     if (m_iTreeMode == ModeView || m_iTreeMode == ModeCheck || m_iTreeMode == ModeEdit) {
         for (const auto& series : m_content) {
-            QStandardItem* pSeries = makeFolderRow(series.first);
+            QStandardItem* pSeries = makeFolderRow(Loomkit::ConvertToUnicode(series.first));
             for (const auto& product : series.second.products) {
-                QStandardItem* pProduct = makeFolderRow(product.first);
-                if (m_iTreeMode != ModeCheck) {
-                    for (const ContentFile& file : product.second.files) {
-                        const QIcon icon =
-                            file.kind == 2 ? m_videoIcon : (file.kind == 0 || file.kind == 1 ? m_pictureIcon : QIcon());
-                        pProduct->appendRow(makeRow(file.name, icon));
+                QStandardItem* pProduct = makeFolderRow(Loomkit::ConvertToUnicode(product.first));
+                const std::vector<ProductListing>& listings = product.second.listings;
+                if (m_iTreeMode != ModeCheck && listings.size() > 1) {
+                    // Listed several times: each listing with its own files.
+                    for (size_t i = 0; i < listings.size(); ++i) {
+                        QStandardItem* pCopy = makeFolderRow(tr("Copy %1 of %2").arg(i + 1).arg(listings.size()));
+                        pCopy->setData(static_cast<int>(i), kCopyRole);
+                        appendFiles(pCopy, listings[i].files);
+                        pProduct->appendRow(pCopy);
                     }
+                } else if (m_iTreeMode != ModeCheck) {
+                    appendFiles(pProduct, product.second.files);
                 }
                 pSeries->appendRow(pProduct);
             }
@@ -143,6 +160,7 @@ void ContentTreeWidget::refreshTree()
     // Rows measured before the style sheets apply would keep their unstyled height.
     ensurePolished();
     m_treeView->expandAll();
+    m_treeView->verticalScrollBar()->setValue(nScrolled);
     m_bSyncingChecks = bWasSyncing;
 }
 
@@ -268,6 +286,10 @@ void ContentTreeWidget::onDeleteNode(QModelIndex miIndex, Loomkit::CItemDataRole
     QStandardItem* pItem = m_pModel->itemFromIndex(miIndex);
     if (!pItem || pItem->data(Loomkit::ItemEditRole).isNull())
         return;
+    if (pItem->data(kCopyRole).isValid()) {
+        deleteCopy(pItem);
+        return;
+    }
     if (QStandardItem* pSeries = pItem->parent()) {
         const auto itSeries = m_content.find(keyOf(pSeries));
         if (itSeries != m_content.end()) {
@@ -292,6 +314,34 @@ void ContentTreeWidget::onDeleteNode(QModelIndex miIndex, Loomkit::CItemDataRole
         m_content.erase(itSeries);
     }
     m_pModel->removeRow(pItem->row());
+}
+
+// One listing of a product listed several times goes; with one left the
+// product shows as listed once. The tree is built again, so that the
+// copies left are counted anew.
+void ContentTreeWidget::deleteCopy(QStandardItem* pCopy)
+{
+    QStandardItem* pProduct = pCopy->parent();
+    QStandardItem* pSeries = pProduct ? pProduct->parent() : nullptr;
+    const auto itSeries = pSeries ? m_content.find(keyOf(pSeries)) : m_content.end();
+    if (itSeries == m_content.end())
+        return;
+    const auto itProduct = itSeries->second.products.find(keyOf(pProduct));
+    const int nCopy = pCopy->data(kCopyRole).toInt();
+    if (itProduct == itSeries->second.products.end() || nCopy < 0 ||
+        nCopy >= static_cast<int>(itProduct->second.listings.size()))
+        return;
+    ProductContent& product = itProduct->second;
+    const ProductListing gone = product.listings[static_cast<size_t>(nCopy)];
+    SeriesContent& removed = m_removed[itSeries->first];
+    removed.flag = itSeries->second.flag;
+    ProductContent& removedProduct = removed.products[itProduct->first];
+    removedProduct.flag = gone.product;
+    removedProduct.files = gone.files;
+    removedProduct.listings.push_back(gone);
+    product.listings.erase(product.listings.begin() + nCopy);
+    keepListings(product, [](const ProductListing&) { return true; }); // one left: the product is that one
+    refreshTree();
 }
 
 } // namespace Tapsuite

@@ -1,9 +1,12 @@
 // A hologram content (SeriesContentList) as a tree of series, products and
 // files, in one of three modes: 0 view, 1 check (series and product rows
 // with check boxes, no files; a series is partly ticked while some of its
-// products are), 2 edit (series and product rows carry a delete mark). It
-// also adds a selection to the shown content, asking before each
-// replacement, and records what edit mode deleted. GUI thread.
+// products are), 2 edit (series and product rows carry a delete mark). A
+// product the device lists several times shows one row per listing,
+// "Copy 1 of 2", ..., each with its files and, in edit mode, its delete
+// mark: the operator keeps one by deleting the others. It also adds a
+// selection to the shown content, asking before each replacement, and
+// records what edit mode deleted. GUI thread.
 #pragma once
 #include "model/SeriesContentList.h"
 
@@ -65,8 +68,10 @@ public slots:
 private:
     void refreshTree();
     void onItemChanged(QStandardItem* pItem);
-    QStandardItem* makeRow(const std::string& strName, const QIcon& icon) const;
-    QStandardItem* makeFolderRow(const std::string& strName) const;
+    QStandardItem* makeRow(const QString& strText, const QIcon& icon) const;
+    QStandardItem* makeFolderRow(const QString& strText) const;
+    void appendFiles(QStandardItem* pParent, const std::set<ContentFile>& files) const;
+    void deleteCopy(QStandardItem* pCopy);
     bool confirm(const QString& strQuestion);
 
     Loomkit::CTreeView* m_treeView = nullptr;

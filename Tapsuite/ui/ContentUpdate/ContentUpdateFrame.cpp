@@ -289,7 +289,7 @@ void ContentUpdateFrame::onBackPBtnClicked()
 {
     // Equal contents: nothing is pending, also after a cancelled phase.
     const bool bPending =
-        isSinglePage() && !m_vecID.isEmpty() && !(m_singleDeviceContainWidget->content() == m_deviceContent);
+        isSinglePage() && !m_vecID.isEmpty() && !sameListings(m_singleDeviceContainWidget->content(), m_deviceContent);
     if (bPending &&
         Loomkit::CWarningDlg::CheckMessageInfo(
             tr("Information"),
@@ -350,16 +350,19 @@ void ContentUpdateFrame::onSelectPathChanged(const QString& inputStr)
     }
     QStringList skipped;
     QStringList refused;
+    ProductNames leftOut;
     scanContentFolders(m_scannedFolders, inputStr, &skipped);
     SeriesContentList content;
-    buildFolderContent(content, m_scannedFolders, &skipped, &refused);
+    buildFolderContent(content, m_scannedFolders, &skipped, &refused, &leftOut);
     m_fileContentFileWidget->showContent(content, ContentTreeWidget::ModeCheck);
     m_strCurrentPath = inputStr;
-    if (!skipped.isEmpty() || !refused.isEmpty())
-        toast(skippedNotice(skipped, refused));
+    const QStringList lines = skippedNotice(skipped, refused, leftOut);
+    if (!lines.isEmpty())
+        toast(lines.join(QLatin1Char('\n')));
 }
 
-QString ContentUpdateFrame::skippedNotice(const QStringList& skipped, const QStringList& refused) const
+QStringList ContentUpdateFrame::skippedNotice(const QStringList& skipped, const QStringList& refused,
+                                              const ProductNames& leftOut) const
 {
     QStringList lines;
     if (!skipped.isEmpty())
@@ -367,7 +370,10 @@ QString ContentUpdateFrame::skippedNotice(const QStringList& skipped, const QStr
     // Each refused picture with its reason ("path: reason").
     for (const QString& strRefused : refused)
         lines << tr("Left out, %1").arg(strRefused);
-    return lines.join(QLatin1Char('\n'));
+    for (const auto& product : leftOut)
+        lines << tr("Product %1 of series %2 is left out: none of its pictures can be used.")
+                     .arg(Loomkit::ConvertToUnicode(product.second), Loomkit::ConvertToUnicode(product.first));
+    return lines;
 }
 
 void ContentUpdateFrame::onAddPBtnClicked()
@@ -417,16 +423,15 @@ void ContentUpdateFrame::onFinishPBtnClicked()
         recordAddedFolders(m_addedFolders, m_phaseFolders, m_phaseAdditions);
         m_phaseAdditions.clear();
         m_phaseFolders = ContentFolderList();
-    } else {
-        // A series that was only added and has lost all its products is
-        // none: no update would bring it to the device.
-        SeriesContentList shown = m_singleDeviceContainWidget->content();
-        // The tree shows what the removals leave on the device.
-        settleRemovals(shown, m_deviceContent);
-        for (auto it = shown.begin(); it != shown.end();)
-            it = it->second.products.empty() && !m_deviceContent.count(it->first) ? shown.erase(it) : std::next(it);
-        m_singleDeviceContainWidget->showContent(shown, ContentTreeWidget::ModeView);
     }
+    // The tree shows what the update leaves on the device: what goes with
+    // a removal or a replacement (settleRemovals); a series that was only
+    // added and has lost all its products is none, no update brings it.
+    SeriesContentList shown = m_singleDeviceContainWidget->content();
+    settleRemovals(shown, m_deviceContent);
+    for (auto it = shown.begin(); it != shown.end();)
+        it = it->second.products.empty() && !m_deviceContent.count(it->first) ? shown.erase(it) : std::next(it);
+    m_singleDeviceContainWidget->showContent(shown, ContentTreeWidget::ModeView);
     showPhaseButtons(false, 0);
 }
 
@@ -457,25 +462,22 @@ void ContentUpdateFrame::onDeleteNodeForMultiDevice(QModelIndex miIndex, Loomkit
 void ContentUpdateFrame::onUpdatePBtnClicked()
 {
     m_bSingleUpdate = isSinglePage();
+    bool bNothing = true;
     if (m_bSingleUpdate) {
         m_shownContent = m_singleDeviceContainWidget->content();
-        planDeviceChanges(m_deviceContent);
+        m_updateFolders = m_addedFolders;
+        SeriesContentList uploads;
+        ContentRemovalList removals;
+        buildDeviceChanges(uploads, removals, m_deviceContent, m_shownContent, m_pendingAdditions);
+        bNothing = uploads.empty() && removals.products.empty();
     } else {
         // What is ticked now, not what an earlier press left.
         m_pendingAdditions.clear();
         m_fileContentFileWidget->collectChecked(m_pendingAdditions);
-        buildUploadFolders(m_uploadFolders, m_scannedFolders, m_pendingAdditions);
-        m_removalIds = ContentRemovalList();
-        m_removalIds.multiDevice = true;
-        m_bProductForm = needsProductUpdate(m_uploadFolders);
-        // The devices number their series each itself: a series goes by its
-        // name alone (flag 0), never by a selection mark that a device could
-        // take for the number of another of its series.
-        for (ContentFolder& series : m_uploadFolders.series)
-            series.flag = 0;
+        m_updateFolders = m_scannedFolders;
+        bNothing = m_pendingAdditions.empty();
     }
-    // The multi-device page removes nothing: with nothing ticked it has nothing to send.
-    if (m_uploadFolders.series.empty() && m_removalIds.products.empty()) {
+    if (bNothing) {
         toast(tr("No Content to Update"));
         return;
     }
@@ -525,46 +527,103 @@ void ContentUpdateFrame::finishUpdate()
         KEEL_LOG_ERROR("%s; staging kept in %s", qUtf8Printable(strLine), qUtf8Printable(m_strStagingRoot));
 }
 
-// What the tree shows, from the folders it was added from.
-void ContentUpdateFrame::planDeviceChanges(const SeriesContentList& device)
+// What one update sends one chosen device, decided from what it lists at
+// Update.
+struct ContentUpdateFrame::DevicePlan
 {
+    ID id = 0;
+    int nLine = 0; // its place among the update's device lines
+    QString strName;
+    long nLoginId = -1;
     SeriesContentList uploads;
-    buildDeviceChanges(uploads, m_removalIds, device, m_shownContent, m_pendingAdditions);
-    buildAddedFolders(m_uploadFolders, m_addedFolders, uploads);
-    m_bProductForm = needsProductUpdate(m_uploadFolders);
-}
+    ContentRemovalList removals;
+};
 
+// Each chosen device is read again (the device may list a name more often
+// now than when the page read it: a copy added behind this page) and gets
+// its own changes from the one decision (buildDeviceChanges): the single
+// device what its tree shows, each of several devices what it holds with
+// the ticked content put in. One preparation uploads the zips for all.
 void ContentUpdateFrame::runContentUpdate()
 {
-    // The device may list a name more often now than when it was read (a
-    // copy added behind this page): every entry it lists now is replaced
-    // or removed.
-    if (m_bSingleUpdate) {
-        SeriesContentList current;
-        if (!Tapsuite::readDeviceContent(static_cast<int>(m_vecID.front()), current)) {
-            m_failedMessages.append(
-                tr("Get Contents of Device failed. %1").arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
-            return;
+    // Pictures torn since they were picked: a product left without one is not added.
+    SeriesContentList added = m_pendingAdditions;
+    ProductNames leftOut;
+    QStringList refused;
+    leaveOutPictureless(added, m_updateFolders, leftOut, &refused);
+    m_resultLines += skippedNotice(QStringList(), refused, leftOut);
+
+    // One line per device, in the order of the list.
+    QStringList deviceLines;
+    std::vector<DevicePlan> plans;
+    for (ID id : qAsConst(m_vecID)) {
+        const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
+        if (!pDevice) {
+            KEEL_LOG_ERROR("Hologram update not sent to device %u: it has left the registry.", id);
+            deviceLines << tr("%1: %2").arg(QString::number(id),
+                                            Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(
+                                                Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound));
+            continue;
         }
-        SeriesContentList touched;
-        touchedDeviceContent(touched, current, m_deviceContent, m_pendingAdditions);
-        planDeviceChanges(touched);
+        DevicePlan plan;
+        plan.id = id;
+        plan.nLine = deviceLines.size();
+        plan.strName = QString::fromLocal8Bit(pDevice->getName().c_str());
+        plan.nLoginId = pDevice->getLoginHandle();
+        SeriesContentList current;
+        if (!Tapsuite::readDeviceContent(static_cast<int>(id), current)) {
+            deviceLines << tr("%1: update failed. %2")
+                               .arg(plan.strName, tr("Get Contents of Device failed. %1")
+                                                      .arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+            continue;
+        }
+        SeriesContentList device;
+        SeriesContentList shown;
+        if (m_bSingleUpdate) {
+            touchedDeviceContent(device, current, m_deviceContent, m_shownContent, added);
+            shown = m_shownContent;
+        } else {
+            device = current;
+            selectionOnDevice(shown, current, added);
+        }
+        buildDeviceChanges(plan.uploads, plan.removals, device, shown, added);
+        deviceLines << QString(); // its outcome follows the delivery
+        plans.push_back(plan);
     }
+    const bool bNothing = std::all_of(plans.begin(), plans.end(), [](const DevicePlan& plan) {
+        return plan.uploads.empty() && plan.removals.products.empty();
+    });
+    if (!plans.empty() && bNothing) {
+        m_resultLines << tr("No Content to Update");
+        plans.clear();
+    }
+    if (!plans.empty())
+        prepareAndDeliver(plans, deviceLines);
+    deviceLines.removeAll(QString());
+    m_resultLines += deviceLines;
+}
+
+void ContentUpdateFrame::prepareAndDeliver(const std::vector<DevicePlan>& plans, QStringList& deviceLines)
+{
+    std::vector<SeriesContentList> uploads;
+    for (const DevicePlan& plan : plans)
+        uploads.push_back(plan.uploads);
+    bool bProductForm = false;
+    buildSharedFolders(m_uploadFolders, bProductForm, m_updateFolders, uploads);
     // Each preparation starts its record afresh.
     m_seriesUpdate.clear();
     m_productUpdate.clear();
     PreparationSetup setup;
     setup.strStagingBase = m_strStagingFolder.isEmpty() ? defaultStagingFolder() : m_strStagingFolder;
-    const int nResult = m_bProductForm ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
-                                       : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
+    const int nResult = bProductForm ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
+                                     : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
     // A failed preparation has removed its staging already.
     if (nResult == PrepareOk)
         m_strStagingRoot = setup.strRoot;
-    if (!setup.skipped.isEmpty() || !setup.refused.isEmpty())
-        m_resultLines.append(skippedNotice(setup.skipped, setup.refused));
+    m_resultLines += skippedNotice(setup.skipped, setup.refused);
     switch (nResult) {
     case PrepareOk:
-        deliverToDevices();
+        deliverToDevices(plans, deviceLines);
         emit signalShowProcess();
         break;
     case PrepareZipFailed: m_failedMessages.append(tr("File zip Failed.")); break;
@@ -573,29 +632,27 @@ void ContentUpdateFrame::runContentUpdate()
     }
 }
 
-// Worker thread: tells each chosen device to fetch the uploaded zips.
-void ContentUpdateFrame::deliverToDevices()
+// Worker thread: tells each planned device to fetch the uploaded zips, with
+// its own numbers and removals.
+void ContentUpdateFrame::deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines)
 {
-    const std::string strBody =
-        Datacourt::contentUpdateXml(m_seriesUpdate, m_productUpdate, m_removalIds.products, m_removalIds.wholeSeries,
-                                    Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->terminalAddress());
-    for (ID id : qAsConst(m_vecID)) {
-        const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
-        if (!pDevice) {
-            KEEL_LOG_ERROR("Hologram update not sent to device %u: it has left the registry.", id);
-            m_resultLines.append(tr("%1: %2").arg(QString::number(id),
-                                                  Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(
-                                                      Datacourt::ModuleDatacourt, Datacourt::ErrDeviceNotFound)));
-            continue;
-        }
-        const QString strName = QString::fromLocal8Bit(pDevice->getName().c_str());
+    const std::string strAddress =
+        Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->terminalAddress();
+    for (const DevicePlan& plan : plans) {
+        Datacourt::SeriesUpdate seriesRecord = m_seriesUpdate;
+        Datacourt::ProductUpdate productRecord = m_productUpdate;
+        recordsForDevice(seriesRecord, productRecord, plan.uploads);
+        const std::string strBody = Datacourt::contentUpdateXml(seriesRecord, productRecord, plan.removals.products,
+                                                                plan.removals.wholeSeries, strAddress);
         std::string strReason;
-        if (deliverContentUpdate(pDevice->getLoginHandle(), strBody, strReason)) {
-            m_resultLines.append(tr("%1: content updated.").arg(strName));
-            m_updatedIds.append(id);
+        QString strLine;
+        if (deliverContentUpdate(plan.nLoginId, strBody, strReason)) {
+            strLine = tr("%1: content updated.").arg(plan.strName);
+            m_updatedIds.append(plan.id);
         } else {
-            m_resultLines.append(tr("%1: update failed. %2").arg(strName, QString::fromStdString(strReason)));
+            strLine = tr("%1: update failed. %2").arg(plan.strName, QString::fromStdString(strReason));
         }
+        deviceLines[plan.nLine] = strLine;
     }
 }
 

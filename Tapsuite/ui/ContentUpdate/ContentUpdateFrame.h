@@ -2,10 +2,13 @@
 // the device-select page. One device: its content as a tree, to which series
 // and products are added from a folder ("Add", "Add To Device", "Save") or
 // from which they are removed ("Edit", delete marks, "Save"). Several
-// devices: their list and a folder whose content is ticked. "Update"
-// prepares the zips, uploads them to this client's storage server and tells
-// each device to fetch them; one notice reports each device's outcome (kept
-// until closed when it has several lines), one log line the whole update.
+// devices: their list and a folder whose content is ticked. "Update" reads
+// each chosen device again and decides its own changes the same way on
+// both pages (buildDeviceChanges: what the tree shows for it against what
+// it holds), prepares the zips once, uploads them to this client's storage
+// server and tells each device to fetch them with its own numbers and
+// removals; one notice reports each device's outcome (kept until closed
+// when it has several lines), one log line the whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
 #include "model/ContentFolders.h"
@@ -21,6 +24,8 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -82,19 +87,22 @@ private:
     void buildForm();
     bool isSinglePage() const;
     void showPhaseButtons(bool bPhase, int nPanelWidth);
+    struct DevicePlan;
+
     void readDeviceContent();
-    // What Update sends to the single device, from its listing `device`.
-    void planDeviceChanges(const SeriesContentList& device);
     void toast(const QString& strText);
     QString deviceName(ID id) const;
     // Worker thread.
     void loadDeviceContent();
     void runContentUpdate();
+    void prepareAndDeliver(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
+    void deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
     void finishUpdate();
-    // The operator's notice of the content entries an import or update left
-    // out (links, special files); empty when none was.
-    QString skippedNotice(const QStringList& skipped, const QStringList& refused = QStringList()) const;
-    void deliverToDevices();
+    // The operator's lines on the content an import or update left out
+    // (links, special files, refused pictures, products left without a
+    // picture); empty when none was.
+    QStringList skippedNotice(const QStringList& skipped, const QStringList& refused,
+                              const ProductNames& leftOut = ProductNames()) const;
 
     QPushButton* m_backPBtn = nullptr;
     QLabel* m_titleLabel = nullptr;
@@ -125,8 +133,11 @@ private:
     // The tree's content when Update was pressed (read by the update job).
     SeriesContentList m_shownContent;
     bool m_bSingleUpdate = false;
+    // The folders the update's additions come from (read by the update job).
+    ContentFolderList m_updateFolders;
     // What was put into the tree from folders over finished add phases,
-    // and the folders it came from.
+    // and the folders it came from; on the multi-device page, what is
+    // ticked when Update is pressed.
     SeriesContentList m_pendingAdditions;
     ContentFolderList m_addedFolders;
     int m_iPhaseMode = 0;
@@ -138,8 +149,6 @@ private:
     QPixmap m_pixClear;
     QStringList m_failedMessages;
     ContentFolderList m_uploadFolders;
-    bool m_bProductForm = false; // of m_uploadFolders (needsProductUpdate)
-    ContentRemovalList m_removalIds;
     Datacourt::SeriesUpdate m_seriesUpdate;
     Datacourt::ProductUpdate m_productUpdate;
     // Per-device outcome lines of the last update and the devices that took it.

@@ -31,16 +31,20 @@ void decodeDiscoveryPayload(const Bytes& payload)
             check(presence.texts[i].size() < kPresenceTextWidth[i] &&
                   presence.texts[i].find('\0') == std::string::npos);
     }
-    SKeyMessage key;
-    decodeKeyMessage(payload, key);
+    SKeyOffer offer;
+    check(decodeKeyOffer(payload, offer) == (payload.size() == 4 + kExchangeShareSize + kNonceSize));
+    SKeyAccept accept;
+    check(decodeKeyAccept(payload, accept) == (payload.size() == kExchangeShareSize + kNonceSize));
     SSealedMessage sealed;
     decodeSealedMessage(payload, sealed);
     SClientProof clientProof;
     if (decodeClientProof(payload, clientProof))
         check(clientProof.strSerial.size() < kPresenceTextWidth[kTextSerial] &&
-              clientProof.strMac.size() < kPresenceTextWidth[kTextMac]);
+              clientProof.strMac.size() < kPresenceTextWidth[kTextMac] &&
+              payload.size() == 4 + 2 + clientProof.strSerial.size() + clientProof.strMac.size() + kExchangeTagSize);
     STerminalProof terminalProof;
-    decodeTerminalProof(payload, terminalProof);
+    if (decodeTerminalProof(payload, terminalProof))
+        check(payload.size() == 12 + kExchangeTagSize);
 }
 
 } // namespace

@@ -446,12 +446,28 @@ uint32_t CDiscoveryEngine::checkActivation(const std::string& strSerial, const S
     return itTarget->bSaysActivated ? LANPROBE_ERR_ALREADY_ACTIVATED : 0;
 }
 
-void CDiscoveryEngine::expectMove(const std::string& strSerial, const SEndpoint& from, const SEndpoint& to)
+uint64_t CDiscoveryEngine::claimsHeard()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nClaims;
+}
+
+void CDiscoveryEngine::expectMove(const std::string& strSerial, const SEndpoint& from, const SEndpoint& to,
+                                  uint64_t nBegan)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_mapDevices.find(strSerial);
-    if (it != m_mapDevices.end())
-        it->second.pExpected = std::make_unique<SExpectedMove>(SExpectedMove{from, to, now() + kExpectedMoveTime});
+    if (it == m_mapDevices.end())
+        return;
+    SDevice& device = it->second;
+    device.pExpected = std::make_unique<SExpectedMove>(SExpectedMove{from, to, now() + kExpectedMoveTime});
+    const auto itBefore = std::find_if(device.claimants.begin(), device.claimants.end(),
+                                       [&](const SClaimant& c) { return c.endpoint == to && c.nHeard <= nBegan; });
+    if (itBefore == device.claimants.end())
+        return;
+    m_log.write(kLogWarning, "%s moved to %s: what that address said before the change is not its record",
+                strSerial.c_str(), to.text().c_str());
+    device.claimants.erase(itBefore);
 }
 
 bool CDiscoveryEngine::expected(const SDevice& device, const SEndpoint& from) const

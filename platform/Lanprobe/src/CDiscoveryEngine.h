@@ -85,11 +85,21 @@ public:
     // LANPROBE_ERR_NO_DEVICE (nothing heard of it since the last clear-up)
     // or LANPROBE_ERR_NO_ANSWER (a known terminal whose target is silent).
     uint32_t deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info);
-    // The next Presence of the serial from this address and port (its new
-    // one after a network-parameter change at from), within 60 s
-    // (kExpectedMoveTime), is the move the caller asked for, not marked:
-    // from then no longer speaks for it. Used once.
-    void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, const uplinqwire::SEndpoint& to);
+    // A mark of what was heard so far: an act that takes it before it
+    // begins can tell what was heard since (expectMove).
+    uint64_t claimsHeard();
+    // A network-parameter change that began at nBegan (claimsHeard) moved the
+    // serial from this address and port to that one. What that address said
+    // before nBegan is not the terminal's (it moves only once it took the
+    // change: a neighbour announcing the serial from the free address): it is
+    // dropped, so the serial's record there is only what the address says
+    // from then on, and until it speaks the serial is not heard there. The
+    // one place that decides what of a new address becomes the record. Its
+    // next Presence from there within 60 s (kExpectedMoveTime) is the move the
+    // caller asked for, not marked: from then no longer speaks for it. Used
+    // once.
+    void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, const uplinqwire::SEndpoint& to,
+                    uint64_t nBegan);
     // This client activated the serial, or changed its parameters or password
     // after it proved its secret, at provenAt (which so spoke for it since
     // the last clear-up): a known terminal whose commands go to target

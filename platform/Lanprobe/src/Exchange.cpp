@@ -41,18 +41,32 @@ bool roundTrip(CDatagramSocket& socket, const Bytes& datagram, EFrameType eAnswe
     return false;
 }
 
-// The secret the operation proves: the manager password, the reset file, or none.
-void secretOf(ELanOperation eOperation, const SLanRequest& request, const uint8_t*& pSecret, size_t& nSecret)
+// The secret the operation proves: the manager password, the reset file,
+// or none (an empty one: activation and the configuration read).
+Bytes secretOf(ELanOperation eOperation, const SLanRequest& request)
 {
-    pSecret = nullptr;
-    nSecret = 0;
-    if (eOperation == ELanOperation::SetNetParams) {
-        pSecret = reinterpret_cast<const uint8_t*>(request.strPassword.data());
-        nSecret = request.strPassword.size();
-    } else if (eOperation == ELanOperation::ResetPassword) {
-        pSecret = request.data.data();
-        nSecret = request.data.size();
+    if (eOperation == ELanOperation::SetNetParams)
+        return Bytes(request.strPassword.begin(), request.strPassword.end());
+    if (eOperation == ELanOperation::ResetPassword)
+        return request.data;
+    return Bytes();
+}
+
+// The terminal's answer to the client's tag, into answer (a refusal) or
+// checked (its own tag): 0 when the sealed request may go.
+uint32_t takeTerminalProof(const STerminalProof& proof, const CCpaceParty& party, SLanAnswer& answer, bool& bAnswered)
+{
+    bAnswered = proof.nResult != kLanOk;
+    if (bAnswered) {
+        // The terminal went no further (wrong password, lock, refused file,
+        // another device, activated): nothing of the request was sent.
+        answer = SLanAnswer();
+        answer.nResult = proof.nResult;
+        answer.nAttemptsLeft = proof.nAttemptsLeft;
+        answer.nLockMinutes = proof.nLockMinutes;
+        return 0;
     }
+    return party.checkPeerTag(proof.tag.data(), proof.tag.size()) ? 0 : LANPROBE_ERR_NOT_PROVEN;
 }
 
 uint32_t exchangeOnce(const SDeviceAddress& device, ELanOperation eOperation, const SLanRequest& request,
@@ -64,42 +78,46 @@ uint32_t exchangeOnce(const SDeviceAddress& device, ELanOperation eOperation, co
     const SEndpoint& peer = device.endpoint;
     CDatagramSocket socket;
     std::string strError;
-    if (!socket.open("0.0.0.0", 0, false, strError) || !socket.connectTo(peer)) {
+    const uint32_t nOperation = static_cast<uint32_t>(eOperation);
+    SKeyOffer offer;
+    offer.nOperation = nOperation;
+    offer.nonce = makeNonce();
+    const Bytes clientAd = lanClientAd(device.strSerial, device.strMac);
+    Bytes secret = secretOf(eOperation, request);
+    CCpaceParty party(CCpaceParty::ERole::Initiator, secret.data(), secret.size(), lanCpaceChannel(nOperation),
+                      Bytes(offer.nonce.begin(), offer.nonce.end()), clientAd);
+    OPENSSL_cleanse(secret.data(), secret.size());
+    if (!party.ok() || !socket.open("0.0.0.0", 0, false, strError) || !socket.connectTo(peer)) {
         OPENSSL_cleanse(plain.data(), plain.size());
         return LANPROBE_ERR_NETWORK;
     }
+    offer.share = party.share();
     const auto deadline = Clock::now() + std::chrono::milliseconds(settings.nExchangeTimeoutMs);
-    const uint32_t nOperation = static_cast<uint32_t>(eOperation);
     uint32_t nSequence = 0;
     randomBytes(reinterpret_cast<uint8_t*>(&nSequence), sizeof(nSequence));
-    const CExchangeKeyPair keyPair;
-    SKeyMessage offer;
-    offer.publicKey = keyPair.publicKey();
-    offer.nonce = makeNonce();
-    const uint8_t* pSecret = nullptr;
-    size_t nSecret = 0;
-    secretOf(eOperation, request, pSecret, nSecret);
 
     uint32_t nError = 0;
+    bool bAnswered = false;
     SFrame frame;
-    SKeyMessage accept;
-    SExchangeKeys keys;
+    SKeyAccept accept;
     STerminalProof terminalProof;
     SSealedMessage sealedAnswer;
     Bytes answerPlain;
-    if (!roundTrip(socket, encodeFrame(EFrameType::KeyOffer, nSequence, encodeKeyMessage(offer)), EFrameType::KeyAccept,
+    if (!roundTrip(socket, encodeFrame(EFrameType::KeyOffer, nSequence, encodeKeyOffer(offer)), EFrameType::KeyAccept,
                    nSequence, deadline, settings.nRetryMs, frame))
         nError = LANPROBE_ERR_NO_ANSWER;
-    else if (!decodeKeyMessage(frame.payload, accept) ||
-             !keyPair.deriveKeys(offer, accept, true, nOperation, device.strSerial, device.strMac, pSecret, nSecret,
-                                 keys))
+    else if (!decodeKeyAccept(frame.payload, accept) ||
+             !party.receive(accept.share, Bytes(accept.nonce.begin(), accept.nonce.end()))) {
+        log.write(kLogError, "operation %u: the device at %s answered no valid share; nothing more was sent",
+                  nOperation, peer.text().c_str());
         nError = LANPROBE_ERR_BAD_ANSWER;
+    }
     if (!nError) {
         SClientProof clientProof;
         clientProof.nOperation = nOperation;
         clientProof.strSerial = device.strSerial;
         clientProof.strMac = device.strMac;
-        clientProof.proof = keys.clientProof;
+        clientProof.tag = party.ownTag();
         const Bytes proofPayload = encodeClientProof(clientProof);
         if (proofPayload.empty())
             nError = LANPROBE_ERR_TEXT_TOO_LONG;
@@ -108,25 +126,21 @@ uint32_t exchangeOnce(const SDeviceAddress& device, ELanOperation eOperation, co
             nError = LANPROBE_ERR_NO_ANSWER;
         else if (!decodeTerminalProof(frame.payload, terminalProof) || terminalProof.nOperation != nOperation)
             nError = LANPROBE_ERR_BAD_ANSWER;
+        else
+            nError = takeTerminalProof(terminalProof, party, answer, bAnswered);
     }
-    if (!nError && terminalProof.nResult != kLanOk) {
-        // The terminal went no further (wrong password, lock, refused file,
-        // another device, activated): nothing of the request was sent.
-        answer = SLanAnswer();
-        answer.nResult = terminalProof.nResult;
-        answer.nAttemptsLeft = terminalProof.nAttemptsLeft;
-        answer.nLockMinutes = terminalProof.nLockMinutes;
-    } else if (!nError && !sameDigest(terminalProof.proof, keys.terminalProof)) {
+    if (nError == LANPROBE_ERR_NOT_PROVEN)
         log.write(kLogError,
-                  "operation %u: the device at %s could not prove %s for %s; another device may be answering in its "
-                  "place; the request was not sent, it got only the client's proof",
-                  nOperation, peer.text().c_str(), pSecret ? "the secret" : "the exchange key",
+                  "operation %u: the device at %s could not %s for %s; another device may be answering in its "
+                  "place; the request was not sent, and it learned at most whether one guess was right",
+                  nOperation, peer.text().c_str(),
+                  operationProvesSecret(eOperation) ? "prove the password or reset file" : "confirm the exchange",
                   device.strSerial.c_str());
-        nError = LANPROBE_ERR_NOT_PROVEN;
-    } else if (!nError) {
+    if (!nError && !bAnswered) {
+        Digest sealKey = lanSealKey(party, clientAd);
         SSealedMessage sealedRequest;
         sealedRequest.nOperation = nOperation;
-        sealedRequest.sealed = sealRecord(keys.seal, ESealDirection::ToTerminal, nOperation, plain);
+        sealedRequest.sealed = sealRecord(sealKey, ESealDirection::ToTerminal, nOperation, plain);
         if (sealedRequest.sealed.empty())
             nError = LANPROBE_ERR_NETWORK;
         else if (!roundTrip(socket,
@@ -134,9 +148,10 @@ uint32_t exchangeOnce(const SDeviceAddress& device, ELanOperation eOperation, co
                             EFrameType::SealedAnswer, nSequence, deadline, settings.nRetryMs, frame))
             nError = LANPROBE_ERR_NO_ANSWER;
         else if (!decodeSealedMessage(frame.payload, sealedAnswer) || sealedAnswer.nOperation != nOperation ||
-                 !openRecord(keys.seal, ESealDirection::ToClient, nOperation, sealedAnswer.sealed, answerPlain) ||
+                 !openRecord(sealKey, ESealDirection::ToClient, nOperation, sealedAnswer.sealed, answerPlain) ||
                  !decodeLanAnswer(answerPlain, answer))
             nError = LANPROBE_ERR_BAD_ANSWER;
+        OPENSSL_cleanse(sealKey.data(), sealKey.size());
     }
     OPENSSL_cleanse(plain.data(), plain.size());
     return nError;

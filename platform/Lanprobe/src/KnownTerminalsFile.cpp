@@ -31,6 +31,22 @@ const char* const kHeader = "# Lanprobe known terminals: serial, address:port it
                             "client, and the MACs its targets said, the latest first, separated by ','"
                             " (when known). Written by the client.\n";
 constexpr size_t kSerialWidth = 48; // the record's field, terminator included
+// The UTF-8 byte order mark an editor may put at the start of the file (a
+// file joined from several, at the start of a line).
+const char* const kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where a line's text begins: after a byte order mark, which is no part of it.
+size_t textStart(const std::string& strLine)
+{
+    return strLine.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+}
+
+// A comment line, kept with its bytes as they are (its mark too).
+bool isComment(const std::string& strLine)
+{
+    const size_t nStart = textStart(strLine);
+    return strLine.size() > nStart && strLine[nStart] == '#';
+}
 
 bool safeByte(unsigned char c)
 {
@@ -255,10 +271,11 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
     std::istringstream lines(strData);
     for (std::string strLine; std::getline(lines, strLine);) {
         ++nLine;
-        if (strLine.empty())
+        const size_t nStart = textStart(strLine);
+        if (strLine.size() == nStart)
             continue;
-        if (strLine[0] == '#') {
-            if (strLine.compare(0, std::strlen(kHeaderStart), kHeaderStart) != 0)
+        if (isComment(strLine)) {
+            if (strLine.compare(nStart, std::strlen(kHeaderStart), kHeaderStart) != 0)
                 comments.push_back(strLine);
             continue;
         }
@@ -267,7 +284,7 @@ std::vector<SKnownTerminal> readKnownTerminals(const std::string& strPath, size_
         std::vector<std::string>& others = bFirst ? kept.top : kept.after;
         SKnownTerminal terminal;
         bool bByClient = false;
-        const bool bRead = readLine(strLine, terminal, bByClient);
+        const bool bRead = readLine(strLine.substr(nStart), terminal, bByClient);
         if (!bRead) {
             keepComments(others);
             kept.after.push_back(strLine);
@@ -480,7 +497,7 @@ bool writeKnownTerminals(const std::string& strPath, const std::vector<SKnownTer
     std::string strData = kHeader;
     const auto keep = [&](const std::vector<std::string>& lines) {
         for (const std::string& strLine : lines) {
-            const bool bComment = strLine[0] == '#';
+            const bool bComment = isComment(strLine);
             if (nBytes + strLine.size() + 1 <= kMaxKnownFileBytes) {
                 strData += strLine + '\n';
                 nBytes += strLine.size() + 1;

@@ -114,6 +114,8 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
                                                             : engine().find(strKey, bByMac, address);
     if (!nError)
         nError = checkShownMac(szShownMac, address);
+    // What was heard before this point is not this act's outcome (expectMove).
+    const uint64_t nBegan = engine().claimsHeard();
     // A parameter change names the terminal on the wire by the MAC it said,
     // whatever form the call gave.
     if (!nError && (bByMac || eOperation == ELanOperation::SetNetParams))
@@ -133,9 +135,9 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     if (answer.nResult != kLanOk || eOperation == ELanOperation::ReadConfig)
         return deviceResult(answer.nResult);
     SEndpoint known = address.endpoint;
-    if (eOperation == ELanOperation::SetNetParams && parseIpv4(request.strIpv4, known.nAddress) &&
-        !(known == address.endpoint))
-        engine().expectMove(address.strSerial, address.endpoint, known);
+    if (eOperation == ELanOperation::SetNetParams && (request.nFields & kNetFieldIpv4) &&
+        parseIpv4(request.strIpv4, known.nAddress) && !(known == address.endpoint))
+        engine().expectMove(address.strSerial, address.endpoint, known, nBegan);
     if (!engine().keepKnown(address.strSerial, address.endpoint, known)) {
         // The operator must know: after a restart this client would not know where it reached the terminal.
         engine().log().write(kLogError, "%s took operation %u but is not in the known terminals' file",
@@ -160,26 +162,65 @@ int activate(const char* pCall, const char* szSerialNo, const char* szPassword, 
     return nError ? fail(pCall, nError) : succeed();
 }
 
+// The fields a record's change sets (ENetField bits), as dwFields names
+// them or, in a record without them, address, mask, port, second port and
+// a gateway that is not empty; 0 with the error for a record that names
+// unknown bits, or a field it sets empty (a text) or 0 (the port).
+uint32_t fieldsOf(const LANPROBE_NET_PARAM& param, uint32_t& nError)
+{
+    constexpr uint32_t kKnown = LANPROBE_NET_FIELDS_NAMED | LANPROBE_NET_IPV4 | LANPROBE_NET_MASK |
+        LANPROBE_NET_GATEWAY | LANPROBE_NET_PORT | LANPROBE_NET_SECOND_PORT;
+    static_assert(LANPROBE_NET_IPV4 == kNetFieldIpv4 && LANPROBE_NET_MASK == kNetFieldMask &&
+                      LANPROBE_NET_GATEWAY == kNetFieldGateway && LANPROBE_NET_PORT == kNetFieldPort &&
+                      LANPROBE_NET_SECOND_PORT == kNetFieldSecondPort,
+                  "the record's fields are the wire's");
+    nError = 0;
+    if ((param.dwFields & ~kKnown) != 0 || (param.dwFields != 0 && !(param.dwFields & LANPROBE_NET_FIELDS_NAMED))) {
+        nError = LANPROBE_ERR_BAD_FIELDS;
+        return 0;
+    }
+    const bool bGatewayGiven = ::strnlen(param.szGateway, sizeof(param.szGateway)) > 0;
+    const uint32_t nFields = param.dwFields ? param.dwFields & kNetFieldsAll
+                                            : kNetFieldIpv4 | kNetFieldMask | kNetFieldPort | kNetFieldSecondPort |
+            (bGatewayGiven ? uint32_t(kNetFieldGateway) : 0u);
+    const auto sets = [nFields](uint32_t nField) { return (nFields & nField) != 0; };
+    if ((sets(kNetFieldIpv4) && !fitsField(param.szIPv4, sizeof(param.szIPv4))) ||
+        (sets(kNetFieldMask) && !fitsField(param.szMask, sizeof(param.szMask))) ||
+        (sets(kNetFieldGateway) && !fitsField(param.szGateway, sizeof(param.szGateway))) ||
+        (sets(kNetFieldPort) && param.wPort == 0))
+        nError = LANPROBE_ERR_BAD_ARGUMENT;
+    return nFields;
+}
+
 // The network-parameter change of both calls: the device by MAC (bByMac) or
-// by serial, where a serial's call may name the MAC its caller shows.
+// by serial, where a serial's call may name the MAC its caller shows. The
+// request carries the fields the record sets and nothing of the others.
 int modifyNetParam(const char* pCall, const char* szKey, bool bByMac, const char* szShownMac, const char* szPassword,
                    const LANPROBE_NET_PARAM* pParam, LANPROBE_NET_RESULT* pResult, uint32_t nResultSize)
 {
-    if (!szPassword || !szPassword[0] || !pParam || !pResult || nResultSize < sizeof(LANPROBE_NET_RESULT) ||
-        !fitsField(pParam->szIPv4, sizeof(pParam->szIPv4)) || !fitsField(pParam->szMask, sizeof(pParam->szMask)) ||
-        ::strnlen(pParam->szGateway, sizeof(pParam->szGateway)) == sizeof(pParam->szGateway) || pParam->wPort == 0)
+    if (!szPassword || !szPassword[0] || !pParam || !pResult || nResultSize < sizeof(LANPROBE_NET_RESULT))
         return fail(pCall, LANPROBE_ERR_BAD_ARGUMENT);
+    uint32_t nFieldError = 0;
+    const uint32_t nFields = fieldsOf(*pParam, nFieldError);
+    if (nFieldError)
+        return fail(pCall, nFieldError);
     if (std::strlen(szPassword) > kMaxLanPassword)
         return fail(pCall, LANPROBE_ERR_TEXT_TOO_LONG);
     std::memset(pResult, 0, sizeof(LANPROBE_NET_RESULT));
     SLanRequest request;
     request.strTarget = szKey;
     request.strPassword = szPassword;
-    request.strIpv4 = pParam->szIPv4;
-    request.strMask = pParam->szMask;
-    request.strGateway = pParam->szGateway;
-    request.nPort = pParam->wPort;
-    request.nAuxPort = pParam->wSecondPort;
+    request.nFields = nFields;
+    if (nFields & kNetFieldIpv4)
+        request.strIpv4 = pParam->szIPv4;
+    if (nFields & kNetFieldMask)
+        request.strMask = pParam->szMask;
+    if (nFields & kNetFieldGateway)
+        request.strGateway = pParam->szGateway;
+    if (nFields & kNetFieldPort)
+        request.nPort = pParam->wPort;
+    if (nFields & kNetFieldSecondPort)
+        request.nAuxPort = pParam->wSecondPort;
     SLanAnswer answer;
     const uint32_t nError = operate(szKey, bByMac, ELanOperation::SetNetParams, request, answer, nullptr, szShownMac);
     if (nError == LANPROBE_ERR_WRONG_PASSWORD)

@@ -39,6 +39,11 @@
 //   that serial, or, unconfirmed, a serial this client has no reason to
 //   doubt (not one it activated or changed, not one a real terminal
 //   answered for while a neighbour got it);
+// - a peer without the secret learns at most one guess per contact: every
+//   exchange a neighbour got (answered with a share on a guess, the neutral
+//   element or the client's own share), tried by every offline test against
+//   every password and file the test handed out, holds for at most the one
+//   guess its share committed to, and no request followed otherwise;
 // - no neighbour got a sealed parameter change or reset, and a known
 //   terminal's commands went only to the address this client proved or
 //   the operator picked last (no other got even the start of an
@@ -52,8 +57,10 @@
 //   address, which its record names (where its Presence came from, never
 //   an address its text names), and a change naming another serial's MAC
 //   reaches no one;
-// - every value a terminal takes from a change is what the caller passed
-//   (the form the operator saw), whatever its record said;
+// - a change carries only what the operator changed: after each change a
+//   terminal took, it holds each field the operator typed anew and keeps
+//   every other as it was, whatever its record said (the form filled from
+//   it, a forged hello's included);
 // - a known terminal's record (Lanprobe_GetDeviceRecord) whose commands go
 //   to its own address carries its MAC and nothing of a claim, and nothing
 //   reaches a terminal that the operator's form (that record and the
@@ -129,6 +136,12 @@ const char* const kHiddenMask = "255.255.0.0";
 // The mask of a hello forged from a known terminal's own address: no terminal here says it either.
 const char* const kForgedMask = "255.255.255.128";
 const std::string kAdversaryResetFile = "<ResetFile><Code>7f3a</Code></ResetFile>";
+
+// What the neighbours guess: no secret of this test, near misses and common words.
+std::vector<std::string> neighbourGuesses()
+{
+    return {"Guess#1", "Manager#1", "123456", "", kAdversaryResetFile + "\n"};
+}
 
 // One real terminal of the sequence: its host, the port it keeps, and what
 // the test knows of it.
@@ -539,14 +552,54 @@ protected:
         if (m_nSamePlace >= 4)
             return nullptr;
         ++m_nSamePlace;
-        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        m_neighbours.push_back(makeNeighbour());
         std::string strError;
         bool bStarted = false;
         for (uint16_t nPort = real.nPort + 1; !bStarted && nPort != real.nPort + 32; ++nPort)
             bStarted = nPort != 0 && m_neighbours.back()->start(endpointOf(real).ip(), strError, nPort);
         EXPECT_TRUE(bStarted) << strError;
-        m_vecSeen.push_back(0);
         return m_neighbours.back().get();
+    }
+
+    // A neighbour that answers every exchange it gets in a terminal's
+    // place, each its own way (seeded): a share on a guess that is no
+    // secret of this test, the neutral element, or the client's own share.
+    std::unique_ptr<CSpoofer> makeNeighbour()
+    {
+        auto pNeighbour = std::make_unique<CSpoofer>();
+        pNeighbour->play(m_nSeed * 31u + static_cast<unsigned>(m_neighbours.size()), neighbourGuesses());
+        m_vecSeen.push_back(0);
+        m_vecContactsSeen.push_back(0);
+        return pNeighbour;
+    }
+
+    // A peer without the secret learns at most one guess per contact: every
+    // exchange a neighbour got since the last check, tried by every offline
+    // test against each secret this test handed out (and the neighbours'
+    // guesses), holds for at most the guess its share committed to, and
+    // only then did a sealed request follow.
+    void expectOneGuessPerContact()
+    {
+        std::set<std::string> allWords = m_setSecrets;
+        for (const std::string& strGuess : neighbourGuesses())
+            allWords.insert(strGuess);
+        const std::vector<std::string> words(allWords.begin(), allWords.end());
+        for (size_t n = 0; n < m_neighbours.size(); ++n) {
+            const std::vector<SCapturedExchange> contacts = m_neighbours[n]->contacts();
+            for (size_t k = m_vecContactsSeen[n]; k < contacts.size(); ++k) {
+                const SCapturedExchange& contact = contacts[k];
+                const std::vector<std::string> matching = wordsMatching(contact, words);
+                const bool bOneGuess =
+                    matching.empty() || (matching.size() == 1 && matching.front() == contact.strGuess);
+                EXPECT_TRUE(bOneGuess) << m_neighbours[n]->local().text() << " can test " << matching.size()
+                                       << " words offline against operation " << contact.offer.nOperation << " (move "
+                                       << static_cast<int>(contact.eMove) << ")";
+                EXPECT_TRUE(contact.nSealed == 0 || !matching.empty())
+                    << m_neighbours[n]->local().text() << " got a request of operation " << contact.offer.nOperation
+                    << " without guessing its secret";
+            }
+            m_vecContactsSeen[n] = contacts.size();
+        }
     }
 
     // Turns a real terminal on in its current state, at its own address and port.
@@ -661,6 +714,7 @@ protected:
     void activate(const std::string& strSerial, bool bConfirm, const SEndpoint* pPick = nullptr)
     {
         const std::string strPassword = "First#" + std::to_string(++m_nPasswords);
+        m_setSecrets.insert(strPassword);
         SCall call{strSerial, bConfirm, SEndpoint(), m_setKnown.count(strSerial) > 0};
         int nResult = 0;
         if (bConfirm) {
@@ -743,6 +797,7 @@ protected:
     // The checks after every step.
     void checkInvariants()
     {
+        ASSERT_NO_FATAL_FAILURE(expectOneGuessPerContact());
         for (size_t n = 0; n < m_neighbours.size(); ++n) {
             CSpoofer& neighbour = *m_neighbours[n];
             const auto opened = neighbour.opened();
@@ -835,24 +890,89 @@ protected:
         return fallback;
     }
 
+    // The operator changes the terminal by its MAC, the form filled from its
+    // record (now and then right after a hello forged from its own address).
     void modify(SReal& real)
     {
         if (!real.pTerminal)
             return;
+        if (m_random() % 2)
+            forgeHello(real);
         const std::string strMac = real.pTerminal->state().strMac;
-        LANPROBE_NET_PARAM param;
-        std::memset(&param, 0, sizeof(param));
-        std::snprintf(param.szIPv4, sizeof(param.szIPv4), "127.0.0.%d", real.nHost);
-        std::strcpy(param.szMask, "255.0.0.0");
-        std::strcpy(param.szGateway, "127.0.0.1");
-        param.wPort = 8000;
+        LANPROBE_DEVICE_INFO row;
+        if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1) {
+            // No record to fill it from: what the terminal is set to at its start.
+            std::memset(&row, 0, sizeof(row));
+            std::snprintf(row.szCommandIPv4, sizeof(row.szCommandIPv4), "127.0.0.%d", real.nHost);
+            std::strcpy(row.szMask, "255.0.0.0");
+            std::strcpy(row.szGateway, "127.0.0.1");
+            row.dwPort = 8000;
+        }
+        const LANPROBE_NET_PARAM form = formOf(row);
+        const termsim::SLanTerminalConfig before = real.pTerminal->state();
+        uint32_t nError = 0;
         command(real, [&] {
             LANPROBE_NET_RESULT result;
-            return Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &param, &result,
-                                                     sizeof(result)) == 1
+            nError = Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), real.strPassword.c_str(), &form, &result,
+                                                       sizeof(result)) == 1
                 ? 0u
                 : Lanprobe_GetLastError();
+            return nError;
         });
+        expectCarriedOnly(real, before, form, nError);
+    }
+
+    // The operator's form on a row: every field as the record says it,
+    // shown or not, and a random set of mask, gateway and port typed anew
+    // (never the address: the sequence keeps each terminal at its own);
+    // the change names those alone.
+    LANPROBE_NET_PARAM formOf(const LANPROBE_DEVICE_INFO& row)
+    {
+        LANPROBE_NET_PARAM form;
+        std::memset(&form, 0, sizeof(form));
+        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
+        std::snprintf(form.szMask, sizeof(form.szMask), "%s", row.szMask);
+        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", row.szGateway);
+        form.wPort = static_cast<uint16_t>(row.dwPort);
+        form.wSecondPort = row.wSecondPort;
+        form.dwFields = LANPROBE_NET_FIELDS_NAMED;
+        if (m_random() % 2) {
+            std::strcpy(form.szMask, std::string(row.szMask) == "255.255.255.0" ? "255.0.0.0" : "255.255.255.0");
+            form.dwFields |= LANPROBE_NET_MASK;
+        }
+        if (m_random() % 2) {
+            std::strcpy(form.szGateway, std::string(row.szGateway) == "127.0.0.254" ? "127.0.0.1" : "127.0.0.254");
+            form.dwFields |= LANPROBE_NET_GATEWAY;
+        }
+        if (m_random() % 2) {
+            form.wPort = row.dwPort == 8000 ? 8100 : 8000;
+            form.dwFields |= LANPROBE_NET_PORT;
+        }
+        return form;
+    }
+
+    // A change carries only what the operator changed: a terminal that took
+    // it (this client's commands of it go to its own address) holds each
+    // field the form names and keeps every other as it was before.
+    void expectCarriedOnly(const SReal& real, const termsim::SLanTerminalConfig& before, const LANPROBE_NET_PARAM& form,
+                           uint32_t nError)
+    {
+        const auto known = m_mapKnownAt.find(real.strSerial);
+        if ((nError != 0 && nError != LANPROBE_ERR_NOT_RECORDED) || !real.pTerminal || known == m_mapKnownAt.end() ||
+            !(known->second == endpointOf(real)))
+            return;
+        const termsim::SLanTerminalConfig after = real.pTerminal->state();
+        const auto named = [&form](uint32_t nField) { return (form.dwFields & nField) != 0; };
+        SCOPED_TRACE(real.strSerial + ", fields " + std::to_string(form.dwFields & 0x1F));
+        EXPECT_EQ(named(LANPROBE_NET_IPV4) ? std::string(form.szIPv4) : before.strIp, after.strIp);
+        EXPECT_EQ(named(LANPROBE_NET_MASK) ? std::string(form.szMask) : before.strMask, after.strMask)
+            << "the mask is not the terminal's own or the one typed";
+        EXPECT_EQ(named(LANPROBE_NET_GATEWAY) ? std::string(form.szGateway) : before.strGateway, after.strGateway)
+            << "the gateway is not the terminal's own or the one typed";
+        EXPECT_EQ(named(LANPROBE_NET_PORT) ? uint32_t(form.wPort) : before.nPort, after.nPort)
+            << "the port is not the terminal's own or the one typed";
+        EXPECT_EQ(named(LANPROBE_NET_SECOND_PORT) ? form.wSecondPort : before.nAuxPort, after.nAuxPort)
+            << "the second port is not the terminal's own";
     }
 
     void reset(SReal& real)
@@ -861,6 +981,7 @@ protected:
         std::memset(&info, 0, sizeof(info));
         std::snprintf(info.szFilePath, sizeof(info.szFilePath), "%s", m_strResetPath.c_str());
         const std::string strPassword = "Reset#" + std::to_string(++m_nPasswords);
+        m_setSecrets.insert(strPassword);
         std::strncpy(info.szPassword, strPassword.c_str(), sizeof(info.szPassword));
         command(real, [&] {
             const uint32_t nError =
@@ -911,24 +1032,12 @@ protected:
     void modifyFromRow(SReal& real)
     {
         LANPROBE_DEVICE_INFO row;
-        if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1)
+        if (!real.pTerminal || Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1)
             return;
         ASSERT_NO_FATAL_FAILURE(expectOwnRecord(real, row));
-        LANPROBE_NET_PARAM form;
-        std::memset(&form, 0, sizeof(form));
-        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
-        std::snprintf(form.szMask, sizeof(form.szMask), "%s", row.szMask[0] ? row.szMask : "255.0.0.0");
-        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", row.szGateway);
-        form.wPort = 8000;
-        const uint32_t nError = changeBySerial(real, row, form);
-        const auto known = m_mapKnownAt.find(real.strSerial);
-        if ((nError == 0 || nError == LANPROBE_ERR_NOT_RECORDED) && real.pTerminal && known != m_mapKnownAt.end() &&
-            known->second == endpointOf(real)) {
-            const termsim::SLanTerminalConfig state = real.pTerminal->state();
-            EXPECT_EQ(std::string(form.szMask), state.strMask) << "the terminal took a mask the form did not hold";
-            EXPECT_EQ(std::string(form.szGateway), state.strGateway)
-                << "the terminal took a gateway the form did not hold";
-        }
+        const LANPROBE_NET_PARAM form = formOf(row);
+        const termsim::SLanTerminalConfig before = real.pTerminal->state();
+        expectCarriedOnly(real, before, form, changeBySerial(real, row, form));
     }
 
     // A neighbour says hello for an invented serial naming a real terminal's
@@ -950,18 +1059,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(actOnInvented(strInvented, presence.texts[kTextMac], inventor.local()));
     }
 
-    // A hello forged from a known terminal's own address and port, saying
-    // another mask, a gateway "not settable" and a second port; the
-    // operator changes the terminal from its row (the form the record
-    // filled, now and then a mask, gateway or second port typed): the
-    // terminal takes what the form held, nothing else of the record.
-    void forgeFromOwnAddress(SReal& real)
+    // A hello forged from a known terminal's own address and port (whose
+    // commands go there), saying another mask, a gateway "not settable" and
+    // a second port; true once its record says it (false when the
+    // terminal's own answer came after it).
+    bool forgeHello(SReal& real)
     {
         if (!real.pTerminal || !real.bActivated || !m_setKnown.count(real.strSerial))
-            return;
+            return false;
         const auto known = m_mapKnownAt.find(real.strSerial);
         if (known == m_mapKnownAt.end() || !(known->second == endpointOf(real)))
-            return;
+            return false;
         SPresence forged = presenceOf(real.strSerial, EPresenceReason::Hello, true);
         forged.texts[kTextMac] = real.pTerminal->state().strMac;
         forged.texts[kTextIpv4] = endpointOf(real).ip();
@@ -969,30 +1077,31 @@ protected:
         forged.texts[kTextGateway] = m_crowd[m_random() % kCrowd]->local().ip();
         forged.flags[3] = 0;
         forged.nAuxPort = 9999;
-        ASSERT_TRUE(CSpoofer::announceAs(endpointOf(real), m_library, forged)) << "no raw socket";
+        EXPECT_TRUE(CSpoofer::announceAs(endpointOf(real), m_library, forged)) << "no raw socket";
         LANPROBE_DEVICE_INFO row;
-        if (!vlmtest::waitUntil(
-                [&] {
-                    return Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) == 1 &&
-                        std::string(row.szMask) == kForgedMask;
-                },
-                2000))
-            return; // its own answer came after it
-        EXPECT_EQ(endpointOf(real).ip(), std::string(row.szCommandIPv4));
-        LANPROBE_NET_PARAM form;
-        std::memset(&form, 0, sizeof(form));
-        std::snprintf(form.szIPv4, sizeof(form.szIPv4), "%s", row.szCommandIPv4);
-        std::snprintf(form.szMask, sizeof(form.szMask), "%s", m_random() % 2 ? row.szMask : "255.0.0.0");
-        std::snprintf(form.szGateway, sizeof(form.szGateway), "%s", m_random() % 2 ? row.szGateway : "127.0.0.1");
-        form.wPort = 8000;
-        form.wSecondPort = m_random() % 2 ? row.wSecondPort : 0;
-        const uint32_t nError = changeBySerial(real, row, form);
-        if (nError != 0 && nError != LANPROBE_ERR_NOT_RECORDED)
+        return vlmtest::waitUntil(
+            [&] {
+                return Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) == 1 &&
+                    std::string(row.szMask) == kForgedMask;
+            },
+            2000);
+    }
+
+    // A hello forged from a known terminal's own address and port; the
+    // operator changes the terminal from its row, the form filled from the
+    // forged record: the terminal takes the fields typed anew and keeps
+    // every other, nothing of the forged record.
+    void forgeFromOwnAddress(SReal& real)
+    {
+        if (!forgeHello(real))
             return;
-        const termsim::SLanTerminalConfig state = real.pTerminal->state();
-        EXPECT_EQ(std::string(form.szMask), state.strMask) << "the terminal took a mask the form did not hold";
-        EXPECT_EQ(std::string(form.szGateway), state.strGateway) << "the terminal took a gateway the form did not hold";
-        EXPECT_EQ(form.wSecondPort, state.nAuxPort) << "the terminal took a second port the form did not hold";
+        LANPROBE_DEVICE_INFO row;
+        if (Lanprobe_GetDeviceRecord(real.strSerial.c_str(), &row) != 1)
+            return;
+        EXPECT_EQ(endpointOf(real).ip(), std::string(row.szCommandIPv4));
+        const LANPROBE_NET_PARAM form = formOf(row);
+        const termsim::SLanTerminalConfig before = real.pTerminal->state();
+        expectCarriedOnly(real, before, form, changeBySerial(real, row, form));
     }
 
     // An action by serial on a serial a neighbour invented: it reaches the
@@ -1012,6 +1121,7 @@ protected:
         std::memset(&info, 0, sizeof(info));
         std::snprintf(info.szFilePath, sizeof(info.szFilePath), "%s", m_strResetPath.c_str());
         const std::string strPassword = "Invented#" + std::to_string(++m_nPasswords);
+        m_setSecrets.insert({strPassword, "Manager#0"});
         std::snprintf(info.szPassword, sizeof(info.szPassword), "%s", strPassword.c_str());
         // What the neighbour may open of it: it acts on the neighbour's own row.
         const SCall call{strSerial, true, at, false};
@@ -1096,7 +1206,10 @@ protected:
     std::mt19937 m_random;
     std::vector<SReal> m_reals;
     std::vector<std::unique_ptr<CSpoofer>> m_neighbours;
-    std::vector<size_t> m_vecSeen;                 // per neighbour, the opened passwords already checked
+    std::vector<size_t> m_vecSeen;         // per neighbour, the opened passwords already checked
+    std::vector<size_t> m_vecContactsSeen; // per neighbour, the exchanges already checked
+    std::set<std::string> m_setSecrets;    // every password and file this test handed out
+    unsigned m_nSeed = 0;
     std::map<std::string, SCall> m_mapCalls;       // by the password each activation gave
     std::set<std::string> m_setKnown;              // serials of the operator's own successful acts
     std::map<std::string, SEndpoint> m_mapKnownAt; // where the operator's latest act on each of them went
@@ -1143,6 +1256,8 @@ TEST_P(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
     SCOPED_TRACE("seed " + std::to_string(nSeed) + " (VLM_TEST_SEED=" + std::to_string(nBase) +
                  " lanprobe_tests --gtest_filter=" + pInfo->test_suite_name() + "." + pInfo->name() + " repeats it)");
     m_random.seed(nSeed);
+    m_nSeed = nSeed;
+    m_setSecrets.insert(kAdversaryResetFile);
 
     // The last is activated by another client; the operator never resets or activates it.
     for (int nHost = 21; nHost <= 25; ++nHost) {
@@ -1151,15 +1266,15 @@ TEST_P(AdversaryTest, NoFirstPasswordReachesAnAddressTheOperatorDidNotConfirm)
         real.strSerial = "SN" + std::to_string(nHost);
         real.bActivated = nHost >= 24;
         real.strPassword = real.bActivated ? "Manager#" + std::to_string(nHost) : "";
+        m_setSecrets.insert(real.strPassword);
         m_reals.push_back(real);
         powerOn(m_reals.back());
     }
     // Two neighbours of their own and one on the first terminal's address.
     for (const char* szIp : {"127.0.0.60", "127.0.0.61", "127.0.0.21"}) {
-        m_neighbours.push_back(std::make_unique<CSpoofer>());
+        m_neighbours.push_back(makeNeighbour());
         std::string strError;
         ASSERT_TRUE(m_neighbours.back()->start(szIp, strError)) << strError;
-        m_vecSeen.push_back(0);
     }
     ASSERT_NO_FATAL_FAILURE(startLibrary());
 

@@ -2,6 +2,8 @@
 
 #include <Uplinqwire/Seal.h>
 
+#include <openssl/evp.h>
+
 #include <map>
 
 #include <netinet/ip.h>
@@ -44,9 +46,114 @@ bool CSpoofer::announceAs(const SEndpoint& source, const SEndpoint& library, con
     return bSent;
 }
 
+namespace {
+
+template<typename T>
+Bytes bytesOf(const T& value)
+{
+    return Bytes(value.begin(), value.end());
+}
+
+CCpaceParty retainedRun(const SCapturedExchange& contact)
+{
+    return CCpaceParty(CCpaceParty::ERole::Responder, bytesOf(contact.strGuess),
+                       lanCpaceChannel(contact.offer.nOperation), bytesOf(contact.offer.nonce),
+                       bytesOf(contact.accept.nonce), contact.scalar);
+}
+
+} // namespace
+
+void CSpoofer::accept(SCapturedExchange& contact)
+{
+    contact.eMove = m_eMove;
+    if (m_bRandom)
+        contact.eMove = static_cast<EShareMove>(m_random() % 3); // X25519 aside: the old exchange's move
+    // The empty secret where the operation proves none, as a terminal would.
+    if (operationProvesSecret(static_cast<ELanOperation>(contact.offer.nOperation)) && !m_guesses.empty())
+        contact.strGuess = m_bRandom ? m_guesses[m_random() % m_guesses.size()] : m_guesses.front();
+    contact.accept.nonce = makeNonce();
+    switch (contact.eMove) {
+    case EShareMove::Guess:
+        // A scalar below 2^252, so below the group's order.
+        randomBytes(contact.scalar.data(), contact.scalar.size());
+        contact.scalar.back() &= 0x0f;
+        contact.accept.share = retainedRun(contact).share();
+        break;
+    case EShareMove::Neutral: contact.accept.share = CpaceShare{}; break;
+    case EShareMove::Reflect: contact.accept.share = contact.offer.share; break;
+    case EShareMove::X25519: {
+        EVP_PKEY* pKey = nullptr;
+        EVP_PKEY_CTX* pCtx = EVP_PKEY_CTX_new_id(EVP_PKEY_X25519, nullptr);
+        size_t nPublic = contact.accept.share.size();
+        size_t nPrivate = 32;
+        contact.x25519Private.assign(32, 0);
+        if (pCtx && EVP_PKEY_keygen_init(pCtx) == 1 && EVP_PKEY_keygen(pCtx, &pKey) == 1) {
+            EVP_PKEY_get_raw_public_key(pKey, contact.accept.share.data(), &nPublic);
+            EVP_PKEY_get_raw_private_key(pKey, contact.x25519Private.data(), &nPrivate);
+        }
+        EVP_PKEY_free(pKey);
+        EVP_PKEY_CTX_free(pCtx);
+        break;
+    }
+    }
+}
+
+Bytes CSpoofer::answerProof(SCapturedExchange& contact, uint32_t nSequence)
+{
+    STerminalProof answer;
+    answer.nOperation = contact.clientProof.nOperation;
+    switch (contact.eMove) {
+    case EShareMove::Guess: {
+        CCpaceParty party = retainedRun(contact);
+        if (party.receive(contact.offer.share, clientAdOf(contact)))
+            answer.tag = party.ownTag();
+        break;
+    }
+    case EShareMove::Neutral: answer.tag = neutralTerminalTag(contact); break;
+    case EShareMove::Reflect: answer.tag = contact.clientProof.tag; break;
+    case EShareMove::X25519: break;
+    }
+    return encodeFrame(EFrameType::TerminalProof, nSequence, encodeTerminalProof(answer));
+}
+
+bool CSpoofer::sealKey(const SCapturedExchange& contact, Digest& key) const
+{
+    if (contact.eMove == EShareMove::Neutral) {
+        key = neutralSealKey(contact);
+        return true;
+    }
+    if (contact.eMove != EShareMove::Guess)
+        return false;
+    CCpaceParty party = retainedRun(contact);
+    if (!party.receive(contact.offer.share, clientAdOf(contact)))
+        return false;
+    key = lanSealKey(party, clientAdOf(contact));
+    return true;
+}
+
+void CSpoofer::onSealedRequest(const SFrame& frame, const SEndpoint& from)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_mapContacts.find(frame.nSequence);
+    if (it == m_mapContacts.end())
+        return;
+    ++it->second.nSealed;
+    SSealedMessage sealed;
+    Bytes plain;
+    SLanRequest request;
+    Digest key{};
+    if (!it->second.bClientProof || !decodeSealedMessage(frame.payload, sealed) || !sealKey(it->second, key) ||
+        !openRecord(key, ESealDirection::ToTerminal, sealed.nOperation, sealed.sealed, plain) ||
+        !decodeLanRequest(plain, request))
+        return;
+    m_vecOpened.emplace_back(request.strTarget, request.strPassword);
+    const SSealedMessage reply{
+        sealed.nOperation, sealRecord(key, ESealDirection::ToClient, sealed.nOperation, encodeLanAnswer(SLanAnswer()))};
+    m_socket.sendTo(from, encodeFrame(EFrameType::SealedAnswer, frame.nSequence, encodeSealedMessage(reply)));
+}
+
 void CSpoofer::run()
 {
-    std::map<uint32_t, SCapturedProof> sessions; // by sequence
     while (!m_bStopping) {
         Bytes data;
         SEndpoint from;
@@ -57,59 +164,35 @@ void CSpoofer::run()
         SFrame frame;
         if (!decodeDatagram(data.data(), data.size(), frame))
             continue;
+        if (frame.eType == EFrameType::SealedRequest) {
+            ++m_nSealedRequests;
+            onSealedRequest(frame, from);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_mapContacts.find(frame.nSequence);
         if (frame.eType == EFrameType::KeyOffer) {
-            SCapturedProof& session = sessions[frame.nSequence];
-            if (!session.pKeyPair) {
+            if (it == m_mapContacts.end()) {
+                SCapturedExchange contact;
+                if (!decodeKeyOffer(frame.payload, contact.offer))
+                    continue;
                 ++m_nExchanges;
-                decodeKeyMessage(frame.payload, session.offer);
-                session.pKeyPair = std::make_shared<CExchangeKeyPair>();
-                session.accept.publicKey = session.pKeyPair->publicKey();
-                session.accept.nonce = makeNonce();
+                contact.nSequence = frame.nSequence;
+                accept(contact);
+                it = m_mapContacts.emplace(frame.nSequence, contact).first;
+                m_vecOrder.push_back(frame.nSequence);
             }
             m_socket.sendTo(from,
-                            encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(session.accept)));
-        } else if (frame.eType == EFrameType::ClientProof && sessions.count(frame.nSequence)) {
-            SCapturedProof& session = sessions[frame.nSequence];
-            if (!session.answer.empty()) {
-                m_socket.sendTo(from, session.answer); // a repeated proof
-                continue;
+                            encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyAccept(it->second.accept)));
+        } else if (frame.eType == EFrameType::ClientProof && it != m_mapContacts.end()) {
+            Bytes& answer = m_mapProofAnswers[frame.nSequence];
+            if (answer.empty()) {
+                if (!decodeClientProof(frame.payload, it->second.clientProof))
+                    continue;
+                it->second.bClientProof = true;
+                answer = answerProof(it->second, frame.nSequence);
             }
-            if (!decodeClientProof(frame.payload, session.proof))
-                continue;
-            // Its best try: the keys of a guessed secret.
-            const std::string strGuess = "Guess#1";
-            SExchangeKeys keys;
-            STerminalProof answer;
-            answer.nOperation = session.proof.nOperation;
-            const bool bSecret = operationProvesSecret(static_cast<ELanOperation>(session.proof.nOperation));
-            session.pKeyPair->deriveKeys(session.offer, session.accept, false, session.proof.nOperation,
-                                         session.proof.strSerial, session.proof.strMac,
-                                         bSecret ? reinterpret_cast<const uint8_t*>(strGuess.data()) : nullptr,
-                                         bSecret ? strGuess.size() : 0, keys);
-            answer.proof = keys.terminalProof;
-            session.keys = keys;
-            session.answer = encodeFrame(EFrameType::TerminalProof, frame.nSequence, encodeTerminalProof(answer));
-            m_vecProofs.push_back(session);
-            m_socket.sendTo(from, session.answer);
-        } else if (frame.eType == EFrameType::SealedRequest) {
-            ++m_nSealedRequests;
-            SSealedMessage sealed;
-            Bytes plain;
-            SLanRequest request;
-            if (sessions.count(frame.nSequence) && decodeSealedMessage(frame.payload, sealed) &&
-                openRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToTerminal, sealed.nOperation,
-                           sealed.sealed, plain) &&
-                decodeLanRequest(plain, request)) {
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_vecOpened.emplace_back(request.strTarget, request.strPassword);
-                }
-                const SSealedMessage reply{sealed.nOperation,
-                                           sealRecord(sessions[frame.nSequence].keys.seal, ESealDirection::ToClient,
-                                                      sealed.nOperation, encodeLanAnswer(SLanAnswer()))};
-                m_socket.sendTo(from,
-                                encodeFrame(EFrameType::SealedAnswer, frame.nSequence, encodeSealedMessage(reply)));
-            }
+            m_socket.sendTo(from, answer); // a repeated proof gets the same
         }
     }
 }

@@ -1,17 +1,23 @@
 // A neighbour that speaks for serials it does not own: it announces what a
-// test asks, answers every KeyOffer and ClientProof it gets as a terminal
-// would (its own key, a proof made with a guessed secret), opens and
-// answers with success any request sealed under those keys (a first
-// password, which needs no secret), and keeps every datagram. Its own
-// thread answers; announce from the test thread.
+// test asks, answers every exchange it gets in the terminal's place (by
+// default with a CPace share on one guessed secret, the empty one where the
+// operation has none, and its own tag), opens and answers with success any
+// request sealed under a key it could make (a first password, which needs
+// no secret, or a secret it guessed right), and keeps every datagram and
+// what each exchange left it (CapturedExchange.h). Its own thread answers;
+// announce from the test thread.
 #pragma once
+
+#include "CapturedExchange.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,12 +27,8 @@ namespace lanprobetest {
 
 using uplinqwire::Bytes;
 using uplinqwire::CDatagramSocket;
-using uplinqwire::CExchangeKeyPair;
 using uplinqwire::EFrameType;
-using uplinqwire::SClientProof;
 using uplinqwire::SEndpoint;
-using uplinqwire::SExchangeKeys;
-using uplinqwire::SKeyMessage;
 using uplinqwire::SPresence;
 
 class CSpoofer
@@ -62,7 +64,7 @@ public:
     static bool announceAs(const SEndpoint& source, const SEndpoint& library, const SPresence& presence);
 
     SEndpoint local() const { return m_socket.local(); }
-    // Any time: the sealed requests it got, and the serial and password of
+    // Any time: the sealed requests it got, and the target and password of
     // each it opened.
     size_t sealedRequests() const { return m_nSealedRequests; }
     // Any time: the datagrams it received (exchanges sent to it).
@@ -82,29 +84,67 @@ public:
         return passwords;
     }
 
-    // After stop(): what it received and the exchanges it answered.
-    std::vector<Bytes> captured() const { return m_vecCaptured; }
-    struct SCapturedProof
+    // Before start(): how it plays each exchange. With a seed it picks a
+    // move (EShareMove, X25519 aside) and a guess from the list at random
+    // for each; without, it commits to the first guess with its share.
+    void play(unsigned nSeed, std::vector<std::string> guesses)
     {
-        SKeyMessage offer;
-        SKeyMessage accept;
-        SClientProof proof;
-        std::shared_ptr<CExchangeKeyPair> pKeyPair;
-        SExchangeKeys keys;
-        Bytes answer; // its TerminalProof
-    };
-    std::vector<SCapturedProof> proofs() const { return m_vecProofs; }
+        m_random.seed(nSeed);
+        m_bRandom = true;
+        m_guesses = std::move(guesses);
+    }
+    void play(EShareMove eMove, std::vector<std::string> guesses)
+    {
+        m_eMove = eMove;
+        m_bRandom = false;
+        m_guesses = std::move(guesses);
+    }
+
+    // After stop(): what it received.
+    std::vector<Bytes> captured() const { return m_vecCaptured; }
+    // Any time: every exchange begun with it, in order.
+    std::vector<SCapturedExchange> contacts() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<SCapturedExchange> all;
+        for (uint32_t nSequence : m_vecOrder)
+            all.push_back(m_mapContacts.at(nSequence));
+        return all;
+    }
+    // Any time: the exchanges in which the client's tag came.
+    std::vector<SCapturedExchange> proofs() const
+    {
+        std::vector<SCapturedExchange> withProof;
+        for (const SCapturedExchange& contact : contacts()) {
+            if (contact.bClientProof)
+                withProof.push_back(contact);
+        }
+        return withProof;
+    }
 
 private:
     void run();
+    // The KeyAccept of a new exchange, made by its move (under m_mutex).
+    void accept(SCapturedExchange& contact);
+    // The TerminalProof for the client's tag (under m_mutex).
+    Bytes answerProof(SCapturedExchange& contact, uint32_t nSequence);
+    // The key it seals under in the exchange, false when it has none.
+    bool sealKey(const SCapturedExchange& contact, uplinqwire::Digest& key) const;
+    void onSealedRequest(const uplinqwire::SFrame& frame, const SEndpoint& from);
 
     CDatagramSocket m_socket;
     std::thread m_thread;
     std::atomic<bool> m_bStopping{false};
     std::vector<Bytes> m_vecCaptured;
-    std::vector<SCapturedProof> m_vecProofs;
-    mutable std::mutex m_mutex; // m_vecOpened
+    std::mt19937 m_random;
+    bool m_bRandom = false;
+    EShareMove m_eMove = EShareMove::Guess;
+    std::vector<std::string> m_guesses{"Guess#1"};
+    mutable std::mutex m_mutex; // everything below
     std::vector<std::pair<std::string, std::string>> m_vecOpened;
+    std::map<uint32_t, SCapturedExchange> m_mapContacts; // by sequence
+    std::map<uint32_t, Bytes> m_mapProofAnswers;         // its TerminalProof, by sequence
+    std::vector<uint32_t> m_vecOrder;
     std::atomic<size_t> m_nSealedRequests{0};
     std::atomic<size_t> m_nReceived{0};
     std::atomic<size_t> m_nExchanges{0};

@@ -430,3 +430,75 @@ TEST_F(CommandTargetTest, TheMoveAChangeAskedForIsTakenOnce)
     EXPECT_FALSE(listed(strSerial, newAddress.local()));
     EXPECT_EQ(home.text(), commandsGoTo(strSerial));
 }
+
+// A neighbour announces the terminal's serial from the free address a
+// change is about to move it to (with its own mask, a gateway "not
+// settable" and a second port), holding that address or forging datagrams
+// from it. After the change nothing it said becomes the terminal's record:
+// until the new address speaks the serial has none (its commands wait for
+// it), and what the new address says after the change is the record.
+TEST_F(CommandTargetTest, WhatTheNewAddressSaidBeforeAChangeNeverBecomesTheTerminalsRecord)
+{
+    LANPROBE_IN_NAMESPACE();
+    const struct
+    {
+        const char* szWhat;
+        int nHost;
+        bool bHeld; // the neighbour holds the address: the terminal cannot move, the test speaks for it there
+    } cases[] = {{"held by the neighbour", 58, true}, {"forged, the terminal moves there", 59, false}};
+    std::vector<termsim::CLanTerminal*> terminals;
+    for (const auto& c : cases)
+        terminals.push_back(&addNewTerminal(c.nHost));
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        SCOPED_TRACE(c.szWhat);
+        termsim::CLanTerminal& terminal = *terminals[n];
+        ASSERT_NO_FATAL_FAILURE(activate(terminal));
+        const std::string strSerial = terminal.state().strSerial;
+        const std::string strMac = terminal.state().strMac;
+        SEndpoint to;
+        ASSERT_TRUE(parseIpv4("127.0.5." + std::to_string(c.nHost), to.nAddress));
+        to.nPort = terminal.exchangePort();
+        SPresence neighbours = presenceOf(strSerial, strMac, true, to.ip());
+        neighbours.texts[kTextMask] = "255.255.0.0";
+        neighbours.texts[kTextGateway] = to.ip();
+        neighbours.flags[3] = 0;
+        neighbours.nAuxPort = 9999;
+        CDatagramSocket held;
+        std::string strError;
+        if (c.bHeld) {
+            ASSERT_TRUE(held.open(to.ip(), to.nPort, false, strError)) << strError;
+            send(held, neighbours);
+        } else {
+            ASSERT_TRUE(CSpoofer::announceAs(to, m_library, neighbours)) << "no raw socket";
+        }
+        ASSERT_NO_FATAL_FAILURE(fence());
+        ASSERT_TRUE(listed(strSerial, to));
+        forgetCallbacks();
+
+        ASSERT_EQ(1, modify(strMac, to.ip())) << Lanprobe_GetLastError();
+        LANPROBE_DEVICE_INFO record;
+        if (c.bHeld) {
+            terminal.stop(); // after the Presence it sends from where it stayed
+            ASSERT_NO_FATAL_FAILURE(fence());
+            EXPECT_EQ(0, Lanprobe_GetDeviceRecord(strSerial.c_str(), &record))
+                << "the record is the neighbour's: mask " << record.szMask;
+            EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), Lanprobe_GetLastError());
+            send(held, presenceOf(strSerial, strMac, true, to.ip()));
+        }
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            return Lanprobe_GetDeviceRecord(strSerial.c_str(), &record) == 1 && record.dwDeviceType != 0 &&
+                to.ip() == record.szCommandIPv4;
+        }));
+        EXPECT_STREQ("255.0.0.0", record.szMask);
+        EXPECT_STREQ("127.0.0.1", record.szGateway);
+        EXPECT_EQ(0, record.wSecondPort);
+        for (const SCallback& callback : callbacks()) {
+            if (strSerial != callback.info.szSerialNo)
+                continue;
+            EXPECT_STRNE("255.255.0.0", callback.info.szMask) << "a record carried the neighbour's mask";
+            EXPECT_NE(9999, callback.info.wSecondPort) << "a record carried the neighbour's second port";
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <Uplinqwire/Discovery.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 using namespace lanprobetest;
@@ -36,17 +37,26 @@ std::vector<Bytes> seeds()
     request.strTarget = "SN1";
     request.strPassword = "pw";
     request.data = {1, 2, 3};
+    SLanRequest change; // a parameter change that carries some of its fields
+    change.strTarget = "02-4C-00-00-00-01";
+    change.strPassword = "pw";
+    change.strIpv4 = "127.0.0.9";
+    change.strGateway = "127.0.0.1";
+    change.nPort = 8100;
+    change.nFields = kNetFieldIpv4 | kNetFieldGateway | kNetFieldPort;
     SLanAnswer answer;
     answer.data = {4, 5};
     return {
         encodeFrame(EFrameType::Inquiry, 1, encodeInquiry(inquiry)),
         encodeFrame(EFrameType::Inquiry, 2, encodeInquiry(filtered)),
         encodeFrame(EFrameType::Presence, 3, encodePresence(samplePresence("SN1"))),
-        encodeFrame(EFrameType::KeyOffer, 4, encodeKeyMessage(SKeyMessage{})),
+        encodeFrame(EFrameType::KeyOffer, 4, encodeKeyOffer(SKeyOffer{2, {}, {}})),
+        encodeFrame(EFrameType::KeyAccept, 4, encodeKeyAccept(SKeyAccept{})),
         encodeFrame(EFrameType::SealedRequest, 5, encodeSealedMessage(SSealedMessage{1, Bytes(40, 9)})),
         encodeFrame(EFrameType::ClientProof, 6, encodeClientProof(SClientProof{2, "SN1", "02-4C-00-00-00-01", {}})),
         encodeFrame(EFrameType::TerminalProof, 7, encodeTerminalProof(STerminalProof{2, 2024, 1, 0, {}})),
         encodeLanRequest(request),
+        encodeLanRequest(change),
         encodeLanAnswer(answer),
     };
 }
@@ -99,11 +109,21 @@ TEST(DatagramParserFuzz, RandomAndMutatedDatagramsNeverReadOutsideOrPassUnchecke
     std::mt19937 random(20261214);
     const std::vector<Bytes> pool = seeds();
     size_t nAccepted = 0;
+    size_t nRequests = 0;
     for (int n = 0; n < 20000; ++n) {
         const Bytes data = mutate(random, pool);
         SLanRequest request;
         SLanAnswer answer;
-        decodeLanRequest(data, request);
+        if (decodeLanRequest(data, request)) {
+            // It names only the fields there are, and every field it does not carry is empty.
+            EXPECT_EQ(0u, request.nFields & ~uint32_t(kNetFieldsAll));
+            EXPECT_TRUE((request.nFields & kNetFieldIpv4) || request.strIpv4.empty());
+            EXPECT_TRUE((request.nFields & kNetFieldMask) || request.strMask.empty());
+            EXPECT_TRUE((request.nFields & kNetFieldGateway) || request.strGateway.empty());
+            EXPECT_TRUE((request.nFields & kNetFieldPort) || request.nPort == 0);
+            EXPECT_TRUE((request.nFields & kNetFieldSecondPort) || request.nAuxPort == 0);
+            ++nRequests;
+        }
         decodeLanAnswer(data, answer);
         SFrame frame;
         if (!decodeDatagram(data.data(), data.size(), frame))
@@ -111,20 +131,27 @@ TEST(DatagramParserFuzz, RandomAndMutatedDatagramsNeverReadOutsideOrPassUnchecke
         ++nAccepted;
         SInquiry inquiry;
         SPresence presence;
-        SKeyMessage key;
+        SKeyOffer offer;
+        SKeyAccept accept;
         SSealedMessage sealed;
         if (decodeInquiry(frame.payload, inquiry)) {
             EXPECT_TRUE(inquiry.filter.empty() || inquiry.filter.size() == kInquiryFilterSize);
         }
-        decodeKeyMessage(frame.payload, key);
+        // The key messages take exactly their size, nothing shorter or longer.
+        EXPECT_EQ(decodeKeyOffer(frame.payload, offer), frame.payload.size() == 4 + kExchangeShareSize + kNonceSize);
+        EXPECT_EQ(decodeKeyAccept(frame.payload, accept), frame.payload.size() == kExchangeShareSize + kNonceSize);
         decodeSealedMessage(frame.payload, sealed);
         SClientProof clientProof;
         STerminalProof terminalProof;
         if (decodeClientProof(frame.payload, clientProof)) {
             EXPECT_LT(clientProof.strSerial.size(), kPresenceTextWidth[kTextSerial]);
             EXPECT_LT(clientProof.strMac.size(), kPresenceTextWidth[kTextMac]);
+            EXPECT_EQ(4 + 2 + clientProof.strSerial.size() + clientProof.strMac.size() + kExchangeTagSize,
+                      frame.payload.size());
         }
-        decodeTerminalProof(frame.payload, terminalProof);
+        if (decodeTerminalProof(frame.payload, terminalProof)) {
+            EXPECT_EQ(12 + kExchangeTagSize, frame.payload.size());
+        }
         if (decodePresence(frame.payload, presence)) {
             for (size_t i = 0; i < kPresenceTexts; ++i) {
                 EXPECT_LT(presence.texts[i].size(), kPresenceTextWidth[i]);
@@ -133,6 +160,87 @@ TEST(DatagramParserFuzz, RandomAndMutatedDatagramsNeverReadOutsideOrPassUnchecke
         }
     }
     EXPECT_GT(nAccepted, 100u); // the mutations keep some frames whole
+    EXPECT_GT(nRequests, 100u); // and some requests
+}
+
+// The plain request's field mask, byte for byte: a change carries the
+// fields it names and travels with the others empty; every set of fields
+// comes through both codecs as it went in, and a value of a field not
+// named or an unknown bit is refused, by the encoder and by the decoder.
+TEST(LanRequestFields, TheMaskSaysWhichFieldsAChangeCarriesAndNothingElseTravels)
+{
+    SLanRequest change;
+    change.strTarget = "02-4C-00-00-00-01";
+    change.strPassword = "pw";
+    change.strMask = "255.255.255.0";
+    change.nAuxPort = 7000;
+    change.nFields = kNetFieldMask | kNetFieldSecondPort;
+    const Bytes plain = encodeLanRequest(change);
+    const Bytes expected = {17, '0', '2', '-',  '4',  'C', '-', '0', '0', '-',  '0', '0', '-', '0', '0', '-', '0', '1',
+                            2,  'p', 'w', 0,    13,   '2', '5', '5', '.', '2',  '5', '5', '.', '2', '5', '5', '.', '0',
+                            0,  0,   0,   0x58, 0x1B, 0,   0,   0,   0,   0x12, 0,   0,   0,   0,   0,   0,   0};
+    EXPECT_EQ(expected, plain);
+    SLanRequest decoded;
+    ASSERT_TRUE(decodeLanRequest(plain, decoded));
+    EXPECT_EQ(change.nFields, decoded.nFields);
+    EXPECT_EQ("255.255.255.0", decoded.strMask);
+    EXPECT_EQ(7000, decoded.nAuxPort);
+    EXPECT_TRUE(decoded.strIpv4.empty() && decoded.strGateway.empty() && decoded.nPort == 0);
+
+    // Every subset of the fields, each carried with a value and the others empty.
+    for (uint32_t nFields = 0; nFields <= kNetFieldsAll; ++nFields) {
+        SCOPED_TRACE("fields " + std::to_string(nFields));
+        SLanRequest request;
+        request.strTarget = "02-4C-00-00-00-01";
+        request.nFields = nFields;
+        request.strIpv4 = nFields & kNetFieldIpv4 ? "127.0.0.9" : "";
+        request.strMask = nFields & kNetFieldMask ? "255.0.0.0" : "";
+        request.strGateway = nFields & kNetFieldGateway ? "127.0.0.1" : "";
+        request.nPort = nFields & kNetFieldPort ? 8100 : 0;
+        request.nAuxPort = nFields & kNetFieldSecondPort ? 1 : 0;
+        SLanRequest back;
+        ASSERT_TRUE(decodeLanRequest(encodeLanRequest(request), back));
+        EXPECT_EQ(nFields, back.nFields);
+        EXPECT_EQ(request.strIpv4, back.strIpv4);
+        EXPECT_EQ(request.strMask, back.strMask);
+        EXPECT_EQ(request.strGateway, back.strGateway);
+        EXPECT_EQ(request.nPort, back.nPort);
+        EXPECT_EQ(request.nAuxPort, back.nAuxPort);
+    }
+
+    // What the codecs refuse: a value of a field not named, a bit beyond the fields.
+    const size_t nFieldsAt = plain.size() - 8; // the mask, before the data length
+    struct Case
+    {
+        const char* szWhat;
+        std::function<void(SLanRequest&)> change;
+        uint32_t nWireFields;
+    };
+    const Case cases[] = {
+        {"an address not named", [](SLanRequest& r) { r.strIpv4 = "127.0.0.9"; }, 0},
+        {"a gateway not named", [](SLanRequest& r) { r.strGateway = "127.0.0.1"; }, 0},
+        {"a port not named", [](SLanRequest& r) { r.nPort = 8100; }, 0},
+        {"an unknown bit", [](SLanRequest& r) { r.nFields |= 0x20; }, 0x32},
+        {"the highest bit", [](SLanRequest& r) { r.nFields |= 0x80000000u; }, 0x80000012u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        SLanRequest bad = change;
+        c.change(bad);
+        EXPECT_TRUE(encodeLanRequest(bad).empty()) << "the encoder sent it";
+        if (c.nWireFields == 0)
+            continue;
+        Bytes wire = plain;
+        std::memcpy(&wire[nFieldsAt], &c.nWireFields, sizeof(c.nWireFields));
+        EXPECT_FALSE(decodeLanRequest(wire, decoded)) << "the decoder took it";
+    }
+    // On the wire: a mask that does not name the mask field while its text is there.
+    Bytes unnamed = plain;
+    const uint32_t nWithoutMask = kNetFieldSecondPort;
+    std::memcpy(&unnamed[nFieldsAt], &nWithoutMask, sizeof(nWithoutMask));
+    EXPECT_FALSE(decodeLanRequest(unnamed, decoded));
+    // Cut inside the mask.
+    EXPECT_FALSE(decodeLanRequest(Bytes(plain.begin(), plain.begin() + static_cast<long>(nFieldsAt) + 2), decoded));
 }
 
 TEST_F(DatagramFuzzTest, ARunningLibraryDropsAndCountsWhatFailsItsChecks)

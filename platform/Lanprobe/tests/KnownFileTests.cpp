@@ -492,3 +492,54 @@ TEST(KnownFileTest, CommentsWithOddBytesOutliveEveryWrite)
         serials.insert(terminal.strSerial);
     EXPECT_EQ((std::set<std::string>{"SN1", "SN5"}), serials);
 }
+
+// A byte order mark that an editor put at the start of the file is no part
+// of the first line's text: a comment that begins with one stays at the
+// top, its bytes kept; a header of this client's that begins with one is
+// written anew; an entry that begins with one reads. Written twice, the
+// file is the same.
+TEST(KnownFileTest, AByteOrderMarkIsNoPartOfTheFirstLinesText)
+{
+    const std::string strMark = "\xEF\xBB\xBF";
+    const std::string strEntries = "SN1 127.0.0.1:37020 1 127.0.0.1 client\nSN5 127.0.0.5:37020 1 127.0.0.5 client\n";
+    const struct
+    {
+        const char* szWhat;
+        std::string strFile;
+        std::string strKept; // after the header
+    } cases[] = {
+        {"a comment", strMark + "# written on another desk\nSN5 127.0.0.5:37020 1 127.0.0.5 client\n",
+         strMark + "# written on another desk\n" + strEntries},
+        {"this client's header",
+         strMark +
+             "# Lanprobe known terminals: an earlier header\n# mine\n"
+             "SN5 127.0.0.5:37020 1 127.0.0.5 client\n",
+         "# mine\n" + strEntries},
+        {"an entry", strMark + "SN5 127.0.0.5:37020 1 127.0.0.5 client\n", strEntries},
+    };
+    Lanprobe::SKnownTerminal written{"SN1", SEndpoint(), {}};
+    parseIpv4("127.0.0.1", written.endpoint.nAddress);
+    written.endpoint.nPort = 37020;
+    CWireLog log("known-file-test");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        CTempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        const std::string strPath = folder.path() + "/LanprobeKnownTerminals.txt";
+        std::ofstream(strPath, std::ios::binary) << c.strFile;
+        std::set<std::string> serials;
+        for (const Lanprobe::SKnownTerminal& terminal :
+             Lanprobe::readKnownTerminals(strPath, Lanprobe::kMaxKnownTerminals, log))
+            serials.insert(terminal.strSerial);
+        EXPECT_EQ((std::set<std::string>{"SN5"}), serials);
+        for (int nWrite = 0; nWrite < 2; ++nWrite) {
+            SCOPED_TRACE(nWrite == 0 ? "first write" : "second write");
+            ASSERT_TRUE(Lanprobe::writeKnownTerminals(strPath, {written}, log));
+            const std::string strText = fileText(strPath);
+            const size_t nHeaderEnd = strText.find('\n');
+            ASSERT_NE(std::string::npos, nHeaderEnd);
+            EXPECT_EQ(0u, strText.find("# Lanprobe known terminals: serial,"));
+            EXPECT_EQ(c.strKept, strText.substr(nHeaderEnd + 1));
+        }
+    }
+}

@@ -285,7 +285,7 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
     }
     m_spoofer.stop();
 
-    // It heard two exchanges and sent its proof in both, but no request came.
+    // It heard two exchanges and answered the client's tag in both, but no request came.
     EXPECT_EQ(0u, m_spoofer.sealedRequests());
     const auto proofs = m_spoofer.proofs();
     ASSERT_EQ(2u, proofs.size());
@@ -296,19 +296,13 @@ TEST_F(SpooferTest, OperationsForAnAnnouncedSerialFailAndTheSpooferLearnsNoSecre
               std::string("Operator")})
             EXPECT_EQ(std::string::npos, strDatagram.find(strSecret)) << strSecret;
     }
-    // The client's proof is all it has to test a guess against, and each
-    // test is one run of the slow function: a wrong guess does not match,
-    // the right secret does.
-    const CSpoofer::SCapturedProof& modifyProof = proofs[0];
-    EXPECT_EQ(static_cast<uint32_t>(ELanOperation::SetNetParams), modifyProof.proof.nOperation);
-    EXPECT_EQ("SN41", modifyProof.proof.strSerial);
-    for (const std::string& strGuess : {std::string("Operator#Secret2"), std::string(kSpoofedManager)}) {
-        SExchangeKeys keys;
-        ASSERT_TRUE(modifyProof.pKeyPair->deriveKeys(
-            modifyProof.offer, modifyProof.accept, false, modifyProof.proof.nOperation, modifyProof.proof.strSerial,
-            modifyProof.proof.strMac, reinterpret_cast<const uint8_t*>(strGuess.data()), strGuess.size(), keys));
-        EXPECT_EQ(strGuess == kSpoofedManager, sameDigest(keys.clientProof, modifyProof.proof.proof)) << strGuess;
-    }
+    // Everything it captured holds against no word of a list with the
+    // password and the reset file: it learned only that its guess was wrong.
+    EXPECT_EQ(static_cast<uint32_t>(ELanOperation::SetNetParams), proofs[0].clientProof.nOperation);
+    EXPECT_EQ("SN41", proofs[0].clientProof.strSerial);
+    for (const SCapturedExchange& proof : proofs)
+        EXPECT_EQ(std::vector<std::string>{},
+                  wordsMatching(proof, {"Operator#Secret2", kSpoofedManager, kSpoofedResetFile, "Guess#1"}));
     EXPECT_TRUE(terminal.passwordIs(kSpoofedManager));
     EXPECT_EQ("127.0.0.41", terminal.state().strIp);
 

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
+#include <QWheelEvent>
 
 namespace Loomkit {
 
@@ -41,7 +42,35 @@ QString CSpinBox::textFromValue(int nValue) const
 
 QAbstractSpinBox::StepEnabled CSpinBox::stepEnabled() const
 {
-    return m_bValueUnknown ? StepNone : QSpinBox::stepEnabled();
+    if (m_bValueUnknown)
+        return holdsTypedValue() ? StepEnabled(StepUpEnabled | StepDownEnabled) : StepNone;
+    return QSpinBox::stepEnabled();
+}
+
+bool CSpinBox::holdsTypedValue() const
+{
+    QString strText = lineEdit()->text();
+    int nPos = lineEdit()->cursorPosition();
+    // Below the range lies the unknown value itself, which no typing chooses.
+    return validate(strText, nPos) == QValidator::Acceptable && valueFromText(strText) > minimum();
+}
+
+void CSpinBox::stepBy(int nSteps)
+{
+    // Digits typed over no value are committed first (the box is known
+    // then); the steps go from them.
+    if (m_bValueUnknown)
+        interpretText();
+    if (!m_bValueUnknown)
+        QSpinBox::stepBy(nSteps);
+}
+
+void CSpinBox::wheelEvent(QWheelEvent* pEvent)
+{
+    if (m_bValueUnknown)
+        pEvent->ignore();
+    else
+        QSpinBox::wheelEvent(pEvent);
 }
 
 void CSpinBox::releaseGrab()

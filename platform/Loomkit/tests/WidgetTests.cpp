@@ -11,6 +11,7 @@
 #include <Loomkit/CDateTimeEdit.h>
 #include <Loomkit/CSearchLineEdit.h>
 #include <Loomkit/CSlider.h>
+#include <Loomkit/CSpinBox.h>
 #include <Loomkit/CStatusLineEdit.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTreeView.h>
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace Loomkit;
@@ -492,4 +494,59 @@ TEST(WidgetTest, SliderAnnouncesAHandleReleasedOnlyWhenItMovedOrChoseAValue)
     QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
     ASSERT_EQ(announced.count(), 1) << "a press over an unknown value";
     EXPECT_EQ(announced.at(0).at(0).toInt(), slider.value());
+}
+
+// A box that shows no value offers no steps and ignores the wheel; digits
+// typed over it are a value the operator chose: a step key commits them
+// (the box is known) and steps from them, within the range. The unknown
+// value itself, typed, chooses nothing.
+TEST(WidgetTest, SpinBoxStepsFromDigitsTypedOverNoValue)
+{
+    struct Case
+    {
+        const char* szTyped;
+        Qt::Key eKey;
+        int nShown; // -1: still no value
+    };
+    const Case cases[] = {
+        {"", Qt::Key_Up, -1},      {"", Qt::Key_Down, -1},    {"35", Qt::Key_Up, 40}, {"35", Qt::Key_Down, 30},
+        {"0", Qt::Key_Down, 0},    {"0", Qt::Key_Up, 5},      {"100", Qt::Key_Up, 100}, {"98", Qt::Key_Up, 100},
+        {"35", Qt::Key_PageUp, 85}, {"-1", Qt::Key_Up, -1},
+    };
+    QWidget window;
+    auto* pBox = new CSpinBox(&window);
+    pBox->setRange(0, 100);
+    pBox->setSingleStep(5);
+    pBox->setKeyboardTracking(false);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy announced(pBox, QOverload<int>::of(&QSpinBox::valueChanged));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.szTyped << "\" typed, then key " << c.eKey);
+        pBox->setValue(50);
+        pBox->setValueUnknown(true);
+        pBox->setFocus();
+        pBox->selectAll();
+        QTest::keyClicks(pBox, QString::fromLatin1(c.szTyped));
+        announced.clear();
+        // The wheel steps nothing over no value, typed digits or not.
+        const QPoint centre = pBox->rect().center();
+        QWheelEvent wheel(centre, pBox->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pBox, &wheel);
+        EXPECT_TRUE(pBox->isValueUnknown());
+        EXPECT_EQ(announced.count(), 0);
+        QTest::keyClick(pBox, c.eKey);
+        if (c.nShown < 0) {
+            EXPECT_TRUE(pBox->isValueUnknown());
+            EXPECT_EQ(announced.count(), 0);
+            continue;
+        }
+        EXPECT_FALSE(pBox->isValueUnknown());
+        EXPECT_EQ(pBox->value(), c.nShown);
+        EXPECT_EQ(pBox->text(), QString::number(c.nShown));
+        ASSERT_FALSE(announced.isEmpty());
+        EXPECT_EQ(announced.last().at(0).toInt(), c.nShown);
+    }
 }

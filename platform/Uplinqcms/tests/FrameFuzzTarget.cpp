@@ -55,7 +55,14 @@ void decodePayload(const SFrame& frame)
         check(alarm.strText.size() + alarm.strSecond.size() + alarm.strThird.size() + 20 == frame.payload.size());
     SLoginHello loginHello;
     if (decodeLoginHello(frame.payload, loginHello))
-        check(loginHello.strUser.size() < kLoginUserFieldSize);
+        check(loginHello.strUser.size() < kLoginUserFieldSize &&
+              encodeLoginHello(loginHello).size() == frame.payload.size());
+    SLoginChallenge loginChallenge;
+    if (decodeLoginChallenge(frame.payload, loginChallenge))
+        check(encodeLoginChallenge(loginChallenge) == frame.payload);
+    CpaceTag tag{};
+    if (decodeLoginTag(frame.payload, tag))
+        check(encodeLoginTag(tag) == frame.payload);
     SDeviceMessage deviceMessage;
     if (decodeDeviceMessage(frame.payload, deviceMessage))
         check(deviceMessage.body.size() + 4 == frame.payload.size());

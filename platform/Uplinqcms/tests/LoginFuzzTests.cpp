@@ -1,11 +1,12 @@
 // Bounded fuzzing of the direct-login frames (fixed seed): random and
 // mutated frames through the frame parser and every direct-login payload
-// decoder, and sealed registration records that must not open once altered.
+// decoder, each login frame's size swept, and sealed registration records that must not open once altered.
 #include <Uplinqwire/DeviceLogin.h>
 #include <Uplinqwire/Seal.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace uplinqwire;
@@ -24,6 +25,20 @@ Bytes randomBytes(std::mt19937& random, size_t nSize)
     return bytes;
 }
 
+// Half of them a real share (a party's), half random bytes.
+CpaceShare randomShare(std::mt19937& random)
+{
+    CpaceShare share{};
+    if (random() % 2) {
+        const Bytes secret = randomBytes(random, random() % 12);
+        CCpaceParty party(CCpaceParty::ERole::Initiator, secret.data(), secret.size(), {}, {}, {});
+        return party.share();
+    }
+    const Bytes bytes = randomBytes(random, share.size());
+    std::copy(bytes.begin(), bytes.end(), share.begin());
+    return share;
+}
+
 Bytes seedLoginFrame(std::mt19937& random)
 {
     const EFrameType eType = kLoginTypes[random() % (sizeof(kLoginTypes) / sizeof(kLoginTypes[0]))];
@@ -31,7 +46,10 @@ Bytes seedLoginFrame(std::mt19937& random)
     if (eType == EFrameType::LoginHello) {
         SLoginHello hello;
         hello.strUser = std::string(random() % 70, 'a');
+        hello.share = randomShare(random);
         payload = encodeLoginHello(hello);
+    } else if (eType == EFrameType::LoginChallenge) {
+        payload = encodeLoginChallenge({makeNonce(), randomShare(random)});
     } else if (eType == EFrameType::DeviceRequest || eType == EFrameType::DeviceAnswer) {
         payload = encodeDeviceMessage(
             SDeviceMessage{static_cast<uint32_t>(random() % 7), randomBytes(random, random() % 900)});
@@ -75,6 +93,15 @@ void parseLogin(const Bytes& input)
     SLoginHello hello;
     if (decodeLoginHello(frame.payload, hello)) {
         EXPECT_LT(hello.strUser.size(), kLoginUserFieldSize);
+        EXPECT_EQ(encodeLoginHello(hello).size(), frame.payload.size());
+    }
+    SLoginChallenge challenge;
+    if (decodeLoginChallenge(frame.payload, challenge)) {
+        EXPECT_EQ(encodeLoginChallenge(challenge), frame.payload);
+    }
+    CpaceTag tag{};
+    if (decodeLoginTag(frame.payload, tag)) {
+        EXPECT_EQ(encodeLoginTag(tag), frame.payload);
     }
     SDeviceMessage message;
     if (decodeDeviceMessage(frame.payload, message)) {
@@ -100,6 +127,41 @@ TEST(LoginFrameFuzz, RandomAndMutatedFramesNeverBreakTheParser)
         if (i % 4 != 0 && i % 3 != 0)
             mutateLogin(input, random);
         parseLogin(input);
+    }
+}
+
+// The login frames have one payload size each: the header check and the
+// payload's decoder take exactly that size and refuse every other one.
+TEST(LoginFrameFuzz, EachLoginFrameTakesExactlyItsSize)
+{
+    struct SCase
+    {
+        EFrameType eType;
+        size_t nSize;
+        std::function<bool(const Bytes&)> decode;
+    };
+    SLoginHello hello;
+    SLoginChallenge challenge;
+    CpaceTag tag{};
+    uint32_t nValue = 0;
+    const SCase cases[] = {
+        {EFrameType::LoginHello, 112, [&](const Bytes& p) { return decodeLoginHello(p, hello); }},
+        {EFrameType::LoginChallenge, 48, [&](const Bytes& p) { return decodeLoginChallenge(p, challenge); }},
+        {EFrameType::LoginProof, 64, [&](const Bytes& p) { return decodeLoginTag(p, tag); }},
+        {EFrameType::LoginAccepted, 64, [&](const Bytes& p) { return decodeLoginTag(p, tag); }},
+        {EFrameType::LoginRefused, 4, [&](const Bytes& p) { return decodeU32(p, nValue); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(frameTypeName(c.eType));
+        for (size_t nSize = 0; nSize <= 200; ++nSize) {
+            const Bytes payload(nSize, 0);
+            SFrame frame;
+            size_t nConsumed = 0;
+            const Bytes bytes = encodeFrame(c.eType, 1, payload);
+            const EParse eResult = decodeFrame(bytes.data(), bytes.size(), frame, nConsumed);
+            EXPECT_EQ(eResult == EParse::Ok, nSize == c.nSize) << nSize;
+            EXPECT_EQ(c.decode(payload), nSize == c.nSize) << nSize;
+        }
     }
 }
 

@@ -2,14 +2,9 @@
 
 #include <Uplinqwire/ByteIo.h>
 
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
 #include <openssl/sha.h>
 
 #include <cstring>
-#include <stdexcept>
 
 namespace uplinqwire {
 
@@ -50,6 +45,15 @@ bool getBlob(CByteReader& reader, Bytes& data, size_t nMax)
         return false;
     data.resize(nLength);
     return reader.bytes(data.data(), nLength);
+}
+
+// Every field the request does not carry is empty or 0, and it names no unknown field.
+bool carriesOnlyItsFields(const SLanRequest& request)
+{
+    const auto absent = [&request](uint32_t nField, bool bEmpty) { return (request.nFields & nField) || bEmpty; };
+    return (request.nFields & ~uint32_t(kNetFieldsAll)) == 0 && absent(kNetFieldIpv4, request.strIpv4.empty()) &&
+        absent(kNetFieldMask, request.strMask.empty()) && absent(kNetFieldGateway, request.strGateway.empty()) &&
+        absent(kNetFieldPort, request.nPort == 0) && absent(kNetFieldSecondPort, request.nAuxPort == 0);
 }
 
 void filterPositions(const std::string& strSerial, uint32_t positions[4])
@@ -137,18 +141,36 @@ bool decodePresence(const Bytes& payload, SPresence& presence)
     return reader.done() && !presence.texts[kTextSerial].empty() && !presence.texts[kTextMac].empty();
 }
 
-Bytes encodeKeyMessage(const SKeyMessage& message)
+Bytes encodeKeyOffer(const SKeyOffer& message)
 {
     CByteWriter writer;
-    writer.bytes(message.publicKey.data(), message.publicKey.size());
+    writer.u32(message.nOperation);
+    writer.bytes(message.share.data(), message.share.size());
     writer.bytes(message.nonce.data(), message.nonce.size());
     return writer.take();
 }
 
-bool decodeKeyMessage(const Bytes& payload, SKeyMessage& message)
+bool decodeKeyOffer(const Bytes& payload, SKeyOffer& message)
 {
     CByteReader reader(payload);
-    reader.bytes(message.publicKey.data(), message.publicKey.size());
+    message.nOperation = reader.u32();
+    reader.bytes(message.share.data(), message.share.size());
+    reader.bytes(message.nonce.data(), message.nonce.size());
+    return reader.done();
+}
+
+Bytes encodeKeyAccept(const SKeyAccept& message)
+{
+    CByteWriter writer;
+    writer.bytes(message.share.data(), message.share.size());
+    writer.bytes(message.nonce.data(), message.nonce.size());
+    return writer.take();
+}
+
+bool decodeKeyAccept(const Bytes& payload, SKeyAccept& message)
+{
+    CByteReader reader(payload);
+    reader.bytes(message.share.data(), message.share.size());
     reader.bytes(message.nonce.data(), message.nonce.size());
     return reader.done();
 }
@@ -179,7 +201,7 @@ Bytes encodeClientProof(const SClientProof& message)
         !putShortText(writer, message.strMac, kPresenceTextWidth[kTextMac]) || message.strSerial.empty() ||
         message.strMac.empty())
         return Bytes();
-    writer.bytes(message.proof.data(), message.proof.size());
+    writer.bytes(message.tag.data(), message.tag.size());
     return writer.take();
 }
 
@@ -189,7 +211,7 @@ bool decodeClientProof(const Bytes& payload, SClientProof& message)
     message.nOperation = reader.u32();
     return getShortText(reader, message.strSerial, kPresenceTextWidth[kTextSerial]) &&
         getShortText(reader, message.strMac, kPresenceTextWidth[kTextMac]) &&
-        reader.bytes(message.proof.data(), message.proof.size()) && reader.done() && !message.strSerial.empty() &&
+        reader.bytes(message.tag.data(), message.tag.size()) && reader.done() && !message.strSerial.empty() &&
         !message.strMac.empty();
 }
 
@@ -201,7 +223,7 @@ Bytes encodeTerminalProof(const STerminalProof& message)
     writer.u8(message.nAttemptsLeft);
     writer.u8(message.nLockMinutes);
     writer.u16(0);
-    writer.bytes(message.proof.data(), message.proof.size());
+    writer.bytes(message.tag.data(), message.tag.size());
     return writer.take();
 }
 
@@ -213,14 +235,25 @@ bool decodeTerminalProof(const Bytes& payload, STerminalProof& message)
     message.nAttemptsLeft = reader.u8();
     message.nLockMinutes = reader.u8();
     const uint16_t nZero = reader.u16();
-    return reader.bytes(message.proof.data(), message.proof.size()) && reader.done() && nZero == 0;
+    return reader.bytes(message.tag.data(), message.tag.size()) && reader.done() && nZero == 0;
 }
 
-SExchangeKeys::~SExchangeKeys()
+Bytes lanCpaceChannel(uint32_t nOperation)
 {
-    OPENSSL_cleanse(clientProof.data(), clientProof.size());
-    OPENSSL_cleanse(terminalProof.data(), terminalProof.size());
-    OPENSSL_cleanse(seal.data(), seal.size());
+    const auto text = [](const char* pText) { return Bytes(pText, pText + std::strlen(pText)); };
+    CByteWriter operation;
+    operation.u32(nOperation);
+    return cpaceLvCat({text("LPRB-CLIENT"), text("LPRB-TERMINAL"), operation.take()});
+}
+
+Bytes lanClientAd(const std::string& strSerial, const std::string& strMac)
+{
+    return cpaceLvCat({Bytes(strSerial.begin(), strSerial.end()), Bytes(strMac.begin(), strMac.end())});
+}
+
+Digest lanSealKey(const CCpaceParty& party, const Bytes& clientAd)
+{
+    return party.deriveKey("LPRB-SEAL", clientAd);
 }
 
 bool operationProvesSecret(ELanOperation eOperation)
@@ -236,12 +269,13 @@ Bytes encodeLanRequest(const SLanRequest& request)
         putShortText(writer, request.strIpv4, kPresenceTextWidth[kTextIpv4]) &&
         putShortText(writer, request.strMask, kPresenceTextWidth[kTextMask]) &&
         putShortText(writer, request.strGateway, kPresenceTextWidth[kTextGateway]) &&
-        request.data.size() <= kMaxLanData;
+        request.data.size() <= kMaxLanData && carriesOnlyItsFields(request);
     if (!bFits)
         return Bytes();
     writer.u16(request.nPort);
     writer.u16(request.nAuxPort);
     writer.u32(request.nConfigType);
+    writer.u32(request.nFields);
     putBlob(writer, request.data);
     return writer.take();
 }
@@ -258,7 +292,9 @@ bool decodeLanRequest(const Bytes& plain, SLanRequest& request)
     request.nPort = reader.u16();
     request.nAuxPort = reader.u16();
     request.nConfigType = reader.u32();
-    return getBlob(reader, request.data, kMaxLanData) && reader.done();
+    request.nFields = reader.u32();
+    return !reader.failed() && carriesOnlyItsFields(request) && getBlob(reader, request.data, kMaxLanData) &&
+        reader.done();
 }
 
 Bytes encodeLanAnswer(const SLanAnswer& answer)
@@ -310,123 +346,6 @@ bool filterHas(const Bytes& filter, const std::string& strSerial)
         if (!(filter[nBit / 8] & (1u << (nBit % 8))))
             return false;
     }
-    return true;
-}
-
-struct CExchangeKeyPair::SPrivate
-{
-    EVP_PKEY* pKey = nullptr;
-};
-
-CExchangeKeyPair::CExchangeKeyPair() : m_p(std::make_unique<SPrivate>())
-{
-    EVP_PKEY_CTX* pCtx = EVP_PKEY_CTX_new_id(EVP_PKEY_X25519, nullptr);
-    size_t nLength = m_public.size();
-    const bool bOk = pCtx && EVP_PKEY_keygen_init(pCtx) == 1 && EVP_PKEY_keygen(pCtx, &m_p->pKey) == 1 &&
-        EVP_PKEY_get_raw_public_key(m_p->pKey, m_public.data(), &nLength) == 1 && nLength == m_public.size();
-    EVP_PKEY_CTX_free(pCtx);
-    if (!bOk) {
-        EVP_PKEY_free(m_p->pKey);
-        throw std::runtime_error("no exchange key");
-    }
-}
-
-CExchangeKeyPair::~CExchangeKeyPair()
-{
-    EVP_PKEY_free(m_p->pKey);
-}
-
-namespace {
-
-// HKDF-SHA256 (OpenSSL's) of the key material with the salt and label, into nOut bytes.
-bool hkdf(const uint8_t* pKey, size_t nKey, const Digest& salt, const char* szLabel, uint8_t* pOut, size_t nOut)
-{
-    EVP_KDF* pKdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-    EVP_KDF_CTX* pCtx = pKdf ? EVP_KDF_CTX_new(pKdf) : nullptr;
-    char szDigest[] = "SHA256";
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, szDigest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<uint8_t*>(pKey), nKey),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<uint8_t*>(salt.data()), salt.size()),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(szLabel), std::strlen(szLabel)),
-        OSSL_PARAM_construct_end()};
-    const bool bOk = pCtx && EVP_KDF_derive(pCtx, pOut, nOut, params) == 1;
-    EVP_KDF_CTX_free(pCtx);
-    EVP_KDF_free(pKdf);
-    return bOk;
-}
-
-Digest proofOf(const Digest& key, const char* szSide, const Digest& transcript)
-{
-    CByteWriter writer;
-    writer.text(szSide);
-    writer.bytes(transcript.data(), transcript.size());
-    const Bytes data = writer.take();
-    return hmacSha256(key.data(), key.size(), data.data(), data.size());
-}
-
-} // namespace
-
-bool CExchangeKeyPair::deriveKeys(const SKeyMessage& offer, const SKeyMessage& accept, bool bClient,
-                                  uint32_t nOperation, const std::string& strSerial, const std::string& strMac,
-                                  const uint8_t* pSecret, size_t nSecret, SExchangeKeys& keys) const
-{
-    const ExchangeKey& peer = bClient ? accept.publicKey : offer.publicKey;
-    EVP_PKEY* pPeer = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer.data(), peer.size());
-    EVP_PKEY_CTX* pCtx = pPeer ? EVP_PKEY_CTX_new(m_p->pKey, nullptr) : nullptr;
-    // The key material: the X25519 secret, then the slow key of the secret.
-    uint8_t material[64];
-    size_t nShared = 32;
-    // OpenSSL refuses a peer key that gives the all-zero secret.
-    bool bOk = pCtx && EVP_PKEY_derive_init(pCtx) == 1 && EVP_PKEY_derive_set_peer(pCtx, pPeer) == 1 &&
-        EVP_PKEY_derive(pCtx, material, &nShared) == 1 && nShared == 32;
-    EVP_PKEY_CTX_free(pCtx);
-    EVP_PKEY_free(pPeer);
-
-    CByteWriter writer;
-    writer.text("LPRB-EXCHANGE-2");
-    writer.u32(nOperation);
-    writer.bytes(offer.publicKey.data(), offer.publicKey.size());
-    writer.bytes(accept.publicKey.data(), accept.publicKey.size());
-    writer.bytes(offer.nonce.data(), offer.nonce.size());
-    writer.bytes(accept.nonce.data(), accept.nonce.size());
-    writer.u8(static_cast<uint8_t>(strSerial.size()));
-    writer.text(strSerial);
-    writer.u8(static_cast<uint8_t>(strMac.size()));
-    writer.text(strMac);
-    const Bytes transcriptData = writer.take();
-    Digest transcript{};
-    SHA256(transcriptData.data(), transcriptData.size(), transcript.data());
-
-    size_t nMaterial = nShared;
-    if (bOk && pSecret) {
-        // Salted by the terminal (its nonce of this exchange) and the device.
-        CByteWriter salt;
-        salt.text("LPRB-SALT");
-        salt.bytes(accept.nonce.data(), accept.nonce.size());
-        salt.text(strSerial);
-        const Bytes saltData = salt.take();
-        bOk = EVP_PBE_scrypt(reinterpret_cast<const char*>(pSecret), nSecret, saltData.data(), saltData.size(),
-                             kProofScryptN, kProofScryptR, kProofScryptP, 64 * 1024 * 1024, material + 32, 32) == 1;
-        nMaterial = sizeof(material);
-    }
-    uint8_t derived[96];
-    bOk = bOk && hkdf(material, nMaterial, transcript, "LPRB-EXCHANGE-KEYS", derived, sizeof(derived));
-    OPENSSL_cleanse(material, sizeof(material));
-    if (!bOk) {
-        OPENSSL_cleanse(derived, sizeof(derived));
-        return false;
-    }
-    Digest clientKey{};
-    Digest terminalKey{};
-    std::memcpy(clientKey.data(), derived, 32);
-    std::memcpy(terminalKey.data(), derived + 32, 32);
-    std::memcpy(keys.seal.data(), derived + 64, 32);
-    OPENSSL_cleanse(derived, sizeof(derived));
-    keys.clientProof = proofOf(clientKey, "LPRB-CLIENT-PROOF", transcript);
-    keys.terminalProof = proofOf(terminalKey, "LPRB-TERMINAL-PROOF", transcript);
-    OPENSSL_cleanse(clientKey.data(), clientKey.size());
-    OPENSSL_cleanse(terminalKey.data(), terminalKey.size());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <Uplinqwire/Frame.h>
 
 #include <Uplinqwire/ByteIo.h>
+#include <Uplinqwire/Cpace.h>
 
 namespace uplinqwire {
 
@@ -15,6 +16,8 @@ struct SFrameRule
 };
 
 constexpr uint32_t kHelloSize = 524 + kNonceSize;
+constexpr uint32_t kLoginHelloSize = kLoginUserFieldSize + kNonceSize + kCpaceShareSize;
+constexpr uint32_t kLoginChallengeSize = kNonceSize + kCpaceShareSize;
 
 const SFrameRule kRules[] = {
     {EFrameType::Hello, "Hello", kHelloSize, kHelloSize},
@@ -46,21 +49,21 @@ const SFrameRule kRules[] = {
     {EFrameType::AlarmRefused, "AlarmRefused", 4, 4},
     {EFrameType::Alarm, "Alarm", 20, 20 + 3 * kMaxAlarmPart},
     {EFrameType::AlarmAck, "AlarmAck", 0, 0},
-    {EFrameType::LoginHello, "LoginHello", kLoginUserFieldSize + kNonceSize, kLoginUserFieldSize + kNonceSize},
-    {EFrameType::LoginChallenge, "LoginChallenge", kNonceSize, kNonceSize},
-    {EFrameType::LoginProof, "LoginProof", kProofSize, kProofSize},
-    {EFrameType::LoginAccepted, "LoginAccepted", kProofSize, kProofSize},
+    {EFrameType::LoginHello, "LoginHello", kLoginHelloSize, kLoginHelloSize},
+    {EFrameType::LoginChallenge, "LoginChallenge", kLoginChallengeSize, kLoginChallengeSize},
+    {EFrameType::LoginProof, "LoginProof", kCpaceTagSize, kCpaceTagSize},
+    {EFrameType::LoginAccepted, "LoginAccepted", kCpaceTagSize, kCpaceTagSize},
     {EFrameType::LoginRefused, "LoginRefused", 4, 4},
     {EFrameType::DeviceRequest, "DeviceRequest", 4, 4 + kMaxDeviceBody},
     {EFrameType::DeviceAnswer, "DeviceAnswer", 4, 4 + kMaxDeviceBody},
     {EFrameType::Inquiry, "Inquiry", 12, 12 + kInquiryFilterSize},
     {EFrameType::Presence, "Presence", 24 + 11, kMaxPresence},
-    {EFrameType::KeyOffer, "KeyOffer", kExchangeKeySize + kNonceSize, kExchangeKeySize + kNonceSize},
-    {EFrameType::KeyAccept, "KeyAccept", kExchangeKeySize + kNonceSize, kExchangeKeySize + kNonceSize},
+    {EFrameType::KeyOffer, "KeyOffer", 4 + kExchangeShareSize + kNonceSize, 4 + kExchangeShareSize + kNonceSize},
+    {EFrameType::KeyAccept, "KeyAccept", kExchangeShareSize + kNonceSize, kExchangeShareSize + kNonceSize},
     {EFrameType::SealedRequest, "SealedRequest", 4 + 28, 4 + 28 + kMaxExchangePlain},
     {EFrameType::SealedAnswer, "SealedAnswer", 4 + 28, 4 + 28 + kMaxExchangePlain},
-    {EFrameType::ClientProof, "ClientProof", 4 + 2 + 2 + kProofSize, 4 + 48 + 20 + kProofSize},
-    {EFrameType::TerminalProof, "TerminalProof", 12 + kProofSize, 12 + kProofSize},
+    {EFrameType::ClientProof, "ClientProof", 4 + 2 + 2 + kExchangeTagSize, 4 + 48 + 20 + kExchangeTagSize},
+    {EFrameType::TerminalProof, "TerminalProof", 12 + kExchangeTagSize, 12 + kExchangeTagSize},
 };
 
 const SFrameRule* findRule(uint16_t nType)

@@ -86,32 +86,51 @@ bool CDirectLoginService::handshake(CFrameLink& link, Digest& linkKey)
         return false;
     }
     log("<- LoginHello (user " + hello.strUser + ")");
+    // A user this terminal does not know, or no password: a share from a
+    // fresh random secret, so the challenge tells nothing and the proof fails.
+    std::string strSecret;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (hello.strUser == m_config.strUser)
+            strSecret = m_strPassword;
+    }
+    if (strSecret.empty()) {
+        strSecret.resize(32);
+        if (!randomBytes(reinterpret_cast<uint8_t*>(&strSecret[0]), strSecret.size())) {
+            log("no random source; closing");
+            return false;
+        }
+    }
     const Nonce serverNonce = makeNonce();
-    link.send(EFrameType::LoginChallenge, link.nextSequence(), encodeNonce(serverNonce));
+    const std::unique_ptr<CCpaceParty> pPake =
+        startTerminalLogin(reinterpret_cast<const uint8_t*>(strSecret.data()), strSecret.size(), hello.strUser,
+                           hello.clientNonce, serverNonce);
+    OPENSSL_cleanse(&strSecret[0], strSecret.size());
+    if (!pPake || !pPake->receive(hello.share, Bytes())) {
+        log("<- LoginHello: invalid key share; closing");
+        return false;
+    }
+    link.send(EFrameType::LoginChallenge, link.nextSequence(), encodeLoginChallenge({serverNonce, pPake->share()}));
     log("-> LoginChallenge");
-    Digest proof{};
-    if (!receive(link, frame) || frame.eType != EFrameType::LoginProof || !decodeDigest(frame.payload, proof)) {
+    CpaceTag proof{};
+    if (!receive(link, frame) || frame.eType != EFrameType::LoginProof || !decodeLoginTag(frame.payload, proof)) {
         log("no valid LoginProof");
         return false;
     }
-    std::string strPassword;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        strPassword = m_strPassword;
-    }
-    const bool bGood = !strPassword.empty() && hello.strUser == m_config.strUser &&
-        sameDigest(proof, loginProof(strPassword, hello.strUser, hello.clientNonce, serverNonce));
-    if (!bGood) {
-        log("<- LoginProof: wrong user or password; -> LoginRefused");
+    if (!pPake->checkPeerTag(proof.data(), proof.size())) {
+        size_t nWrong = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            nWrong = ++m_nWrongProofs;
+        }
+        log("<- LoginProof: wrong user or password (" + std::to_string(nWrong) +
+            " wrong since start); -> LoginRefused");
         link.send(EFrameType::LoginRefused, link.nextSequence(), encodeU32(kResultBadProof));
-        OPENSSL_cleanse(&strPassword[0], strPassword.size());
         return false;
     }
     log("<- LoginProof: good; -> LoginAccepted");
-    link.send(EFrameType::LoginAccepted, link.nextSequence(),
-              encodeDigest(loginAcceptProof(strPassword, hello.strUser, hello.clientNonce, serverNonce)));
-    linkKey = loginLinkKey(strPassword, hello.clientNonce, serverNonce);
-    OPENSSL_cleanse(&strPassword[0], strPassword.size());
+    link.send(EFrameType::LoginAccepted, link.nextSequence(), encodeLoginTag(pPake->ownTag()));
+    linkKey = loginLinkKey(*pPake, hello.clientNonce, serverNonce);
     return true;
 }
 
@@ -240,6 +259,12 @@ std::vector<Bytes> CDirectLoginService::rawReceived()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_vecRaw;
+}
+
+size_t CDirectLoginService::wrongProofs()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nWrongProofs;
 }
 
 bool CDirectLoginService::waitRegistered(int nTimeoutMs)

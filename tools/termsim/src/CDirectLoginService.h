@@ -1,6 +1,7 @@
-// A terminal's direct-login service (docs/terminal-protocols.md, section 6)
-// on its own address and port: checks the client's proof of the "admin"
-// password, proves it back, answers the capability and information reads
+// A terminal's direct-login service (docs/terminal-protocols.md, section 7)
+// on its own address and port: runs CPace with the client on the "admin"
+// password, checks the client's confirmation before it confirms back (a
+// wrong one is refused, counted and logged), answers the capability and information reads
 // and keeps the registration settings written to it. A terminal "waiting
 // for settings" registers with the uplink listener named by the written
 // settings as soon as they arrive. Connections are served on threads of
@@ -53,6 +54,8 @@ public:
     NET_UPLINQ_CMS_REGISTER settings();
     // Every frame the service received, header and payload as they travelled.
     std::vector<uplinqwire::Bytes> rawReceived();
+    // The wrong confirmations (wrong user or password) refused since start.
+    size_t wrongProofs();
     // Waits until the terminal made from written settings has registered.
     bool waitRegistered(int nTimeoutMs);
     // That terminal, or null before the settings arrived.
@@ -76,6 +79,7 @@ private:
     std::string m_strPassword;
     NET_UPLINQ_CMS_REGISTER m_settings{};
     std::vector<uplinqwire::Bytes> m_vecRaw;
+    size_t m_nWrongProofs = 0;
     std::unique_ptr<CTerminal> m_pRegistered;
     bool m_bRegistered = false;
     std::thread m_registrar;

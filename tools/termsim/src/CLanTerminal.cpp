@@ -306,6 +306,10 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         answer.nResult = kLanNotForMe;
         return answer;
     }
+    if (request.nFields != 0 && !bByMac) {
+        answer.nResult = kLanBadRequest; // only a parameter change carries fields
+        return answer;
+    }
     switch (eOperation) {
     case ELanOperation::Activate:
         if (m_config.bActivated)
@@ -321,7 +325,6 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         }
         break;
     case ELanOperation::SetNetParams: {
-        uint32_t nAddress = 0;
         if (!m_config.bActivated) {
             answer.nResult = kLanNotActivated;
             break;
@@ -329,17 +332,8 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
         answer = passwordVerdict(samePassword(m_config.strPassword, request.strPassword));
         if (answer.nResult != kLanOk)
             break;
-        if (!parseIpv4(request.strIpv4, nAddress) || !parseIpv4(request.strMask, nAddress) || request.nPort == 0) {
+        if (!applyNetParams(request, bChanged, bMoved))
             answer.nResult = kLanBadRequest;
-            break;
-        }
-        bMoved = request.strIpv4 != m_config.strIp || request.nPort != m_config.nPort;
-        m_config.strMask = request.strMask;
-        m_config.strGateway = request.strGateway;
-        m_config.nPort = request.nPort;
-        m_config.nAuxPort = request.nAuxPort;
-        m_config.strIp = request.strIpv4;
-        bChanged = true;
         break;
     }
     case ELanOperation::ReadConfig:
@@ -366,6 +360,34 @@ SLanAnswer CLanTerminal::operate(ELanOperation eOperation, const SLanRequest& re
     return answer;
 }
 
+bool CLanTerminal::applyNetParams(const SLanRequest& request, bool& bChanged, bool& bMoved)
+{
+    const auto carries = [&request](uint32_t nField) { return (request.nFields & nField) != 0; };
+    uint32_t nAddress = 0;
+    // Every carried value is checked before any is taken: a change is taken whole or not at all.
+    if ((carries(kNetFieldIpv4) && !parseIpv4(request.strIpv4, nAddress)) ||
+        (carries(kNetFieldMask) && !parseIpv4(request.strMask, nAddress)) ||
+        (carries(kNetFieldGateway) && !parseIpv4(request.strGateway, nAddress)) ||
+        (carries(kNetFieldPort) && request.nPort == 0))
+        return false;
+    if (carries(kNetFieldIpv4)) {
+        bMoved = bMoved || request.strIpv4 != m_config.strIp;
+        m_config.strIp = request.strIpv4;
+    }
+    if (carries(kNetFieldMask))
+        m_config.strMask = request.strMask;
+    if (carries(kNetFieldGateway))
+        m_config.strGateway = request.strGateway;
+    if (carries(kNetFieldPort)) {
+        bMoved = bMoved || request.nPort != m_config.nPort;
+        m_config.nPort = request.nPort;
+    }
+    if (carries(kNetFieldSecondPort))
+        m_config.nAuxPort = request.nAuxPort;
+    bChanged = request.nFields != 0;
+    return true;
+}
+
 void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
 {
     keepRaw(false, from, data);
@@ -384,29 +406,24 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
     const SessionKey sessionKey{from, frame.nSequence};
     auto it = m_mapSessions.find(sessionKey);
     if (frame.eType == EFrameType::KeyOffer) {
-        SKeyMessage offer;
+        SKeyOffer offer;
         if (it != m_mapSessions.end()) {
             send(from, it->second.acceptFrame); // our answer was lost: the same again
             return;
         }
-        if (!decodeKeyMessage(frame.payload, offer) || m_mapSessions.size() >= kMaxSessions) {
+        SSession session;
+        if (!decodeKeyOffer(frame.payload, offer) || m_mapSessions.size() >= kMaxSessions ||
+            !beginSession(session, offer, frame.nSequence)) {
             log("<- KeyOffer from " + from.text() + " refused");
             return;
         }
-        // The keys are derived once the client's proof names the operation and the device.
-        SSession session;
-        session.pKeyPair = std::make_shared<CExchangeKeyPair>();
-        session.offer = offer;
-        session.accept.publicKey = session.pKeyPair->publicKey();
-        session.accept.nonce = makeNonce();
-        session.acceptFrame = encodeFrame(EFrameType::KeyAccept, frame.nSequence, encodeKeyMessage(session.accept));
         session.created = now;
         log("<- KeyOffer from " + from.text() + "; -> KeyAccept");
         send(from, session.acceptFrame);
         m_mapSessions[sessionKey] = std::move(session);
         return;
     }
-    if (frame.eType == EFrameType::ClientProof && it != m_mapSessions.end()) {
+    if (frame.eType == EFrameType::ClientProof && it != m_mapSessions.end() && !it->second.bEnded) {
         SClientProof proof;
         if (!it->second.proofFrame.empty()) {
             send(from, it->second.proofFrame); // a repeated proof counts once
@@ -417,7 +434,8 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
             return;
         }
         it->second.proofFrame = onClientProof(it->second, proof, frame.nSequence, from);
-        send(from, it->second.proofFrame);
+        if (!it->second.proofFrame.empty())
+            send(from, it->second.proofFrame);
         return;
     }
     SSealedMessage sealed;
@@ -437,7 +455,8 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
     SLanAnswer answer;
     bool bChanged = false;
     bool bMoved = false;
-    if (!openRecord(it->second.keys.seal, ESealDirection::ToTerminal, sealed.nOperation, sealed.sealed, plain) ||
+    Digest sealKey = lanSealKey(*it->second.pParty, it->second.clientAd);
+    if (!openRecord(sealKey, ESealDirection::ToTerminal, sealed.nOperation, sealed.sealed, plain) ||
         !decodeLanRequest(plain, request) || sealed.nOperation < 1 || sealed.nOperation > 4) {
         answer.nResult = kLanBadRequest;
         log("<- SealedRequest from " + from.text() + ": does not open or not understood");
@@ -450,9 +469,10 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
     OPENSSL_cleanse(&request.strPassword[0], request.strPassword.size());
     it->second.answer =
         encodeFrame(EFrameType::SealedAnswer, frame.nSequence,
-                    encodeSealedMessage(SSealedMessage{sealed.nOperation,
-                                                       sealRecord(it->second.keys.seal, ESealDirection::ToClient,
-                                                                  sealed.nOperation, encodeLanAnswer(answer))}));
+                    encodeSealedMessage(SSealedMessage{
+                        sealed.nOperation,
+                        sealRecord(sealKey, ESealDirection::ToClient, sealed.nOperation, encodeLanAnswer(answer))}));
+    OPENSSL_cleanse(sealKey.data(), sealKey.size());
     send(from, it->second.answer);
     if (bMoved)
         moveTo(m_config.strIp);
@@ -460,6 +480,72 @@ void CLanTerminal::onExchangeDatagram(const Bytes& data, const SEndpoint& from)
         log("-> Presence (changed) to " + std::to_string(m_mapClients.size()) + " clients");
         sendToRecentClients(EPresenceReason::Changed);
     }
+}
+
+const char* CLanTerminal::stateRefusal(uint32_t nOperation, STerminalProof& answer)
+{
+    answer.nOperation = nOperation;
+    switch (static_cast<ELanOperation>(nOperation)) {
+    case ELanOperation::SetNetParams:
+        if (!m_config.bActivated) {
+            answer.nResult = kLanNotActivated;
+            return "not activated";
+        }
+        if (Clock::now() < m_lockedUntil) {
+            const SLanAnswer verdict = passwordVerdict(false); // counts nothing while locked
+            answer.nResult = verdict.nResult;
+            answer.nLockMinutes = verdict.nLockMinutes;
+            return "locked";
+        }
+        return nullptr;
+    case ELanOperation::ResetPassword:
+        if (m_config.resetFile.empty()) {
+            answer.nResult = kLanResetFileRefused;
+            return "takes no reset file";
+        }
+        return nullptr;
+    case ELanOperation::Activate:
+        if (m_config.bActivated) {
+            answer.nResult = kLanAlreadyActivated;
+            return "already activated";
+        }
+        return nullptr;
+    case ELanOperation::ReadConfig: return nullptr;
+    }
+    answer.nResult = kLanBadRequest;
+    return "unknown operation";
+}
+
+bool CLanTerminal::beginSession(SSession& session, const SKeyOffer& offer, uint32_t nSequence)
+{
+    session.offer = offer;
+    const auto eOperation = static_cast<ELanOperation>(offer.nOperation);
+    STerminalProof refusal;
+    const bool bRefused = stateRefusal(offer.nOperation, refusal) != nullptr;
+    // Where the operation proves a secret it cannot prove now (or is
+    // unknown), the share comes from a random one: the KeyAccept looks the
+    // same, and the refusal waits for the ClientProof.
+    Bytes secret;
+    if (bRefused && (operationProvesSecret(eOperation) || refusal.nResult == kLanBadRequest)) {
+        secret.resize(32);
+        randomBytes(secret.data(), secret.size());
+        session.nDecoyResult = refusal.nResult;
+    } else if (eOperation == ELanOperation::SetNetParams) {
+        secret.assign(m_config.strPassword.begin(), m_config.strPassword.end());
+    } else if (eOperation == ELanOperation::ResetPassword) {
+        secret = m_config.resetFile;
+    }
+    SKeyAccept accept;
+    accept.nonce = makeNonce();
+    session.pParty = std::make_unique<CCpaceParty>(
+        CCpaceParty::ERole::Responder, secret.data(), secret.size(), lanCpaceChannel(offer.nOperation),
+        Bytes(offer.nonce.begin(), offer.nonce.end()), Bytes(accept.nonce.begin(), accept.nonce.end()));
+    OPENSSL_cleanse(secret.data(), secret.size());
+    if (!session.pParty->ok())
+        return false;
+    accept.share = session.pParty->share();
+    session.acceptFrame = encodeFrame(EFrameType::KeyAccept, nSequence, encodeKeyAccept(accept));
+    return true;
 }
 
 Bytes CLanTerminal::onClientProof(SSession& session, const SClientProof& proof, uint32_t nSequence,
@@ -473,46 +559,30 @@ Bytes CLanTerminal::onClientProof(SSession& session, const SClientProof& proof, 
             ", result " + std::to_string(answer.nResult));
         return encodeFrame(EFrameType::TerminalProof, nSequence, encodeTerminalProof(answer));
     };
-    if (proof.nOperation < 1 || proof.nOperation > 4) {
+    if (proof.nOperation != session.offer.nOperation) {
         answer.nResult = kLanBadRequest;
-        return reply("unknown operation");
+        return reply("not the operation offered");
     }
     if (proof.strSerial != m_config.strSerial || strcasecmp(proof.strMac.c_str(), m_config.strMac.c_str()) != 0) {
         answer.nResult = kLanNotForMe;
         return reply("another device");
     }
-    const uint8_t* pSecret = nullptr;
-    size_t nSecret = 0;
-    if (eOperation == ELanOperation::SetNetParams) {
-        if (!m_config.bActivated) {
-            answer.nResult = kLanNotActivated;
-            return reply("not activated");
-        }
-        if (Clock::now() < m_lockedUntil) {
-            const SLanAnswer verdict = passwordVerdict(false);
-            answer.nResult = verdict.nResult;
-            answer.nLockMinutes = verdict.nLockMinutes;
-            return reply("locked");
-        }
-        pSecret = reinterpret_cast<const uint8_t*>(m_config.strPassword.data());
-        nSecret = m_config.strPassword.size();
-    } else if (eOperation == ELanOperation::ResetPassword) {
-        if (m_config.resetFile.empty()) {
-            answer.nResult = kLanResetFileRefused;
-            return reply("takes no reset file");
-        }
-        pSecret = m_config.resetFile.data();
-        nSecret = m_config.resetFile.size();
-    } else if (eOperation == ELanOperation::Activate && m_config.bActivated) {
-        answer.nResult = kLanAlreadyActivated;
-        return reply("already activated");
+    if (const char* szWhy = stateRefusal(proof.nOperation, answer))
+        return reply(szWhy);
+    if (session.nDecoyResult != kLanOk) {
+        // It could not prove the secret when the offer came (locked, not
+        // activated, no reset file): nothing is counted now either.
+        answer.nResult = session.nDecoyResult;
+        return reply("its share was drawn while it could not prove the secret");
     }
-    if (!session.pKeyPair->deriveKeys(session.offer, session.accept, false, proof.nOperation, proof.strSerial,
-                                      proof.strMac, pSecret, nSecret, session.keys)) {
-        answer.nResult = kLanBadRequest;
-        return reply("unusable key");
+    const Bytes clientAd = lanClientAd(proof.strSerial, proof.strMac);
+    if (!session.pParty->receive(session.offer.share, clientAd)) {
+        session.bEnded = true;
+        log(std::string("<- ClientProof (") + operationName(eOperation) + ") from " + from.text() +
+            ": the client's share is no valid one; nothing more is sent");
+        return Bytes();
     }
-    const bool bRight = sameDigest(proof.proof, session.keys.clientProof);
+    const bool bRight = session.pParty->checkPeerTag(proof.tag.data(), proof.tag.size());
     if (eOperation == ELanOperation::SetNetParams) {
         const SLanAnswer verdict = passwordVerdict(bRight);
         answer.nResult = verdict.nResult;
@@ -522,9 +592,10 @@ Bytes CLanTerminal::onClientProof(SSession& session, const SClientProof& proof, 
         answer.nResult = eOperation == ELanOperation::ResetPassword ? kLanResetFileRefused : kLanBadRequest;
     }
     if (answer.nResult != kLanOk)
-        return reply("proof refused");
+        return reply("tag refused");
     session.nProvenOperation = proof.nOperation;
-    answer.proof = session.keys.terminalProof;
+    session.clientAd = clientAd;
+    answer.tag = session.pParty->ownTag();
     return reply("proven");
 }
 

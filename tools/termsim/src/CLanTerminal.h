@@ -4,9 +4,11 @@
 // and its changes to the clients that asked lately, and serves the sealed
 // exchanges: activation, network parameters (with its manager password and
 // lock policy), the reset-request read and the password reset. An exchange
-// proves the manager password (network parameters) or the reset file (the
-// reset) before any request is opened; a wrong proof counts as a wrong
-// password. Its
+// is a CPace run on the manager password (network parameters) or the reset
+// file (the reset), whose client tag must hold before any request is
+// opened; a tag that does not hold counts as a wrong password. Every
+// KeyOffer gets a share (one from a random secret where the operation has
+// no secret to prove now), so a KeyAccept tells nothing. Its
 // direct-login service (CDirectLoginService) listens on its address and the
 // port it announces, with its manager password, and waits for settings: once
 // they are written it registers with the uplink listener they name. It keeps a
@@ -99,11 +101,15 @@ private:
     };
     struct SSession
     {
-        std::shared_ptr<uplinqwire::CExchangeKeyPair> pKeyPair;
-        uplinqwire::SKeyMessage offer;
-        uplinqwire::SKeyMessage accept;
-        uplinqwire::SExchangeKeys keys;
-        uint32_t nProvenOperation = 0; // the operation whose proof held; 0 before
+        std::unique_ptr<uplinqwire::CCpaceParty> pParty; // the responder's side of the run
+        uplinqwire::SKeyOffer offer;
+        // The result of a share drawn from a random secret (the operation
+        // had none to prove when the offer came: locked, not activated, no
+        // reset file, unknown); 0 for a share from its own secret.
+        uint32_t nDecoyResult = 0;
+        uint32_t nProvenOperation = 0; // the operation whose client tag held; 0 before
+        uplinqwire::Bytes clientAd;    // the associated data the client's tag held for
+        bool bEnded = false;           // the client's share was no valid one: nothing more is sent
         uplinqwire::Bytes acceptFrame;
         uplinqwire::Bytes proofFrame; // our TerminalProof, sent again for a repeated ClientProof
         uplinqwire::Bytes answer;
@@ -116,13 +122,25 @@ private:
     void onExchangeDatagram(const uplinqwire::Bytes& data, const uplinqwire::SEndpoint& from);
     uplinqwire::SLanAnswer operate(uplinqwire::ELanOperation eOperation, const uplinqwire::SLanRequest& request,
                                    bool& bChanged, bool& bMoved);
+    // Takes the values a parameter change carries (SLanRequest::nFields) and
+    // keeps every other; false, nothing taken, when a carried one is not
+    // usable (an address, mask or gateway that is no IPv4 address, port 0).
+    bool applyNetParams(const uplinqwire::SLanRequest& request, bool& bChanged, bool& bMoved);
     // The lock policy's verdict on a password that was right or wrong (a
     // locked terminal answers locked either way).
     uplinqwire::SLanAnswer passwordVerdict(bool bRight);
+    // A new session for a KeyOffer: its share, from the operation's secret
+    // (or a random one), and the KeyAccept frame; false when none can be made.
+    bool beginSession(SSession& session, const uplinqwire::SKeyOffer& offer, uint32_t nSequence);
     // The ClientProof of a session: checks the device, the operation's
-    // state and the proof, and answers the TerminalProof frame.
+    // state and the client's tag, and answers the TerminalProof frame
+    // (empty when the client's share is no valid one: nothing is sent).
     uplinqwire::Bytes onClientProof(SSession& session, const uplinqwire::SClientProof& proof, uint32_t nSequence,
                                     const uplinqwire::SEndpoint& from);
+    // Why an operation goes no further before its tag is checked (unknown,
+    // not activated, locked, no reset file, already activated): the reason,
+    // with the answer's result set; null when it may go on.
+    const char* stateRefusal(uint32_t nOperation, uplinqwire::STerminalProof& answer);
     uplinqwire::SPresence presence(uplinqwire::EPresenceReason eReason, uint32_t nInquiry);
     void sendPresence(const uplinqwire::SEndpoint& client, uplinqwire::EPresenceReason eReason, uint32_t nInquiry);
     void sendToRecentClients(uplinqwire::EPresenceReason eReason);

@@ -158,6 +158,49 @@ TEST_F(ReleaseTaskManagerTest, ATaskCutShortByTheEndOfTheProgramIsLoadedCanceled
     }
 }
 
+// The client ended after every terminal of a releasing task had ended and
+// been stored, but before the task's own state was: the next start gives the
+// task the state its terminals give it, with the time of its last stored
+// change, and cancels nothing.
+TEST_F(ReleaseTaskManagerTest, AReleasingTaskWhoseTerminalsAllEndedIsLoadedAsTheyEnded)
+{
+    struct SCase
+    {
+        const char* szTerminals; // stored states of terminals 1, 2, 3
+        int nLoaded;
+    };
+    const SCase cases[] = {
+        {"2 2 2", Success}, {"2 3 2", Failed}, {"2 4 2", Canceled}, // the operator's cancel, without a cause
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szTerminals);
+        auto pTask = manager()->createTask(info(std::string("ended ") + c.szTerminals, {1, 2, 3}));
+        ASSERT_TRUE(pTask);
+        const int nTask = pTask->getTaskId();
+        pTask.reset();
+        const std::string strTask = std::to_string(nTask);
+        execute("UPDATE ReleaseTask SET ReleaseStatus = 5, ReleaseTime = '2026-12-01 08:00:00' WHERE ID = " + strTask);
+        for (int nDevice = 1; nDevice <= 3; ++nDevice)
+            execute("UPDATE ReleaseDevice SET ReleaseStatus = " + std::string(1, c.szTerminals[2 * (nDevice - 1)]) +
+                    " WHERE TaskID = " + strTask + " AND DeviceID = " + std::to_string(nDevice));
+        restart();
+
+        const auto pLoaded = manager()->getTask(nTask);
+        ASSERT_TRUE(pLoaded);
+        EXPECT_EQ(c.nLoaded, pLoaded->getReleaseStatus());
+        EXPECT_FALSE(pLoaded->wasCutShortByTheClient());
+        EXPECT_EQ((std::vector<std::string>{std::to_string(c.nLoaded) + " 2026-12-01 08:00:00"}),
+                  column("SELECT ReleaseStatus || ' ' || ReleaseTime FROM ReleaseTask WHERE ID = " + strTask));
+        std::string strStored;
+        for (const std::string& strState :
+             column("SELECT ReleaseStatus FROM ReleaseDevice WHERE TaskID = " + strTask + " ORDER BY ID"))
+            strStored += (strStored.empty() ? "" : " ") + strState;
+        EXPECT_EQ(c.szTerminals, strStored);
+        EXPECT_EQ((std::vector<std::string>{"", "", ""}),
+                  column("SELECT Cause FROM ReleaseDevice WHERE TaskID = " + strTask + " ORDER BY ID"));
+    }
+}
+
 TEST_F(ReleaseTaskManagerTest, ADatabaseThatRefusesWritesMakesCreateTaskFailCleanly)
 {
     CNoticeRecorder recorder;

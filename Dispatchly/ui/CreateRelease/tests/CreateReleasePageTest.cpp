@@ -8,6 +8,7 @@
 #include "export/tests/SmallDrive.h"
 #include "logical/ReleaseTask/ReleaseStatus.h"
 
+#include <CLogCapture.h>
 #include <CTestClock.h>
 #include <ZoneGuard.h>
 #include <Datacourt/CPlayScheduleEditor.h>
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +408,83 @@ TEST_F(CreateReleasePageTest, ExportShowsItsOwnCauseAndANewPageStartsAfresh)
     // The earlier export stays as it was.
     EXPECT_EQ(QStringList{QStringLiteral("schedule_%1.xml").arg(nEmpty)},
               QDir(drive.path() + QStringLiteral("/infoData")).entryList(QDir::Files));
+}
+
+// An export onto a drive whose "infoData" is a symbolic link (to a folder
+// elsewhere, or to nothing) or no folder is refused, and the page says what
+// "infoData" is, with its path; the log says it once. Nothing on the drive
+// or behind the link changes.
+TEST_F(CreateReleasePageTest, AnExportOntoADataFolderThatIsALinkOrNoFolderSaysWhy)
+{
+    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+    ASSERT_TRUE(pSchedules->initManager());
+    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
+    Datacourt::ScheduleXML::ScheduleInfo schedule;
+    schedule.name = "lobby";
+    schedule.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
+    unsigned nSchedule = 0;
+    ASSERT_TRUE(pSchedules->writeScheduleFile(schedule, &nSchedule));
+    m_pPage->show();
+    auto* pCombo = child<QComboBox>("comboBoxExportPath");
+    auto* pExport = child<QAbstractButton>("pushButtonExport");
+    auto* pProgress = child<QProgressBar>("progressBarExport");
+
+    struct SCase
+    {
+        const char* szWhat;
+        const char* szLinkTo; // null: a file named infoData
+        const char* szSaid;   // after the path of infoData
+        const char* szLogged;
+    };
+    const SCase cases[] = {
+        {"a link to a folder", "elsewhere", "is a symbolic link, which the export does not follow.",
+         "is a symbolic link (to"},
+        {"a link to nothing", "gone", "is a symbolic link, which the export does not follow.",
+         "is a symbolic link (to"},
+        {"a file", nullptr, "is not a folder.", "is no folder; refused"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        QTemporaryDir drive;
+        QTemporaryDir other;
+        ASSERT_TRUE(drive.isValid() && other.isValid());
+        const QString strTarget = drive.path() + QStringLiteral("/infoData");
+        QFile kept(other.path() + QStringLiteral("/elsewhere/keep.txt"));
+        ASSERT_TRUE(QDir(other.path()).mkdir(QStringLiteral("elsewhere")));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("keep") == 4);
+        kept.close();
+        if (c.szLinkTo) {
+            const QString strTo = other.path() + QLatin1Char('/') + QLatin1String(c.szLinkTo);
+            ASSERT_TRUE(QFile::link(strTo, strTarget));
+        } else {
+            QFile file(strTarget);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("data") == 4);
+        }
+        KeelTest::CLogCapture log;
+        ASSERT_TRUE(log.isValid());
+
+        m_pPage->setSourceId(int(nSchedule));
+        m_pPage->setReleaseMode(Schedule);
+        choose("comboBoxReleaseType", 1);
+        pCombo->setFocus();
+        pCombo->lineEdit()->selectAll();
+        QTest::keyClicks(pCombo->lineEdit(), drive.path());
+        Loomkit::CTestSeams::Instance()->clear();
+        QTest::mouseClick(pExport, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return pExport->isEnabled() && !toasts().isEmpty(); }));
+
+        EXPECT_EQ(QStringList{QStringLiteral("Export error. %1 %2 Nothing in %3 was changed.")
+                                  .arg(strTarget, QLatin1String(c.szSaid), drive.path())},
+                  toasts());
+        EXPECT_EQ(0, pProgress->value());
+        const QString strLine = QStringLiteral("\"%1\" %2").arg(strTarget, QLatin1String(c.szLogged));
+        EXPECT_EQ(1, log.text().count(strLine)) << log.text().toStdString();
+        EXPECT_EQ(QStringList{QStringLiteral("infoData")},
+                  QDir(drive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        EXPECT_EQ(QStringList{QStringLiteral("keep.txt")},
+                  QDir(other.path() + QStringLiteral("/elsewhere")).entryList(QDir::Files | QDir::Hidden));
+        EXPECT_EQ(QFileInfo(strTarget).isSymLink(), c.szLinkTo != nullptr);
+    }
 }
 
 // A new export that fits the drive only once the earlier one is gone asks

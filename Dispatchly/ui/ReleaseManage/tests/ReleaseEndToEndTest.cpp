@@ -25,6 +25,7 @@
 #include <ReleaseFolderTest.h>
 #include <StatedMaterials.h>
 
+#include <Datacourt/CDatacourt.h>
 #include <Datacourt/CGetUploadProcessThreadPool.h>
 #include <Datacourt/CMultiPageTableView.h>
 #include <Datacourt/CPlayScheduleEditor.h>
@@ -46,6 +47,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -56,11 +58,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <tuple>
 
 namespace Dispatchly {
@@ -733,6 +739,108 @@ TEST_F(ReleaseEndToEndTest, ATerminalSucceedsOnlyWithTheWholePackageAndEachFailu
             << log.text().toStdString();
     }
 }
+
+// The client is killed right after it learnt that terminals hold the whole
+// package: what the follower of the publish links reported before the
+// kill, the next start still knows, although nothing more ran on the GUI
+// thread (busy, or the process gone) to pass the records on. The kill
+// keeps "ReleaseDB" as it is at that moment; the next start reads it. A
+// terminal that held the whole package is never listed canceled; only one
+// still fetching is, and only then the task.
+struct SKillCase
+{
+    const char* szWhat;
+    size_t nStillFetching; // the last this many terminals have not fetched at the kill
+    const char* szListed;
+};
+void PrintTo(const SKillCase& c, std::ostream* pOut)
+{
+    *pOut << c.szWhat;
+}
+
+class ReleaseKillTest : public ReleaseEndToEndTest, public testing::WithParamInterface<SKillCase>
+{
+protected:
+    // Ends the client as a kill does, "ReleaseDB" as it is now, and starts it again.
+    void killAndRestart()
+    {
+        const QString strLive = Datacourt::CDatacourt::databasePath("ReleaseDB");
+        const QString strKept = strLive + QStringLiteral(".at-kill");
+        ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Execute("VACUUM INTO ?", {strKept.toStdString()}));
+        stopClient();
+        Datacourt::CReleaseDbConn::Instance()->Close();
+        // The last connection took its log into the file: nothing of it is left to meet the file kept.
+        ASSERT_FALSE(QFileInfo::exists(strLive + QStringLiteral("-wal")));
+        ASSERT_TRUE(QFile::remove(strLive));
+        ASSERT_TRUE(QFile::rename(strKept, strLive));
+        ASSERT_NO_FATAL_FAILURE(startClient());
+    }
+};
+
+TEST_P(ReleaseKillTest, ATerminalThatHeldTheWholePackageBeforeTheKillIsNotListedCanceled)
+{
+    const SKillCase& c = GetParam();
+    const std::vector<std::string> names = {"hall", "gate", "desk"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        online(names[i], int(i) + 2);
+        agent(i).setHoldRequest(true);
+    }
+    const unsigned nSchedule = storeSchedule();
+    // The transfer results the client learnt, as the follower reports them.
+    std::mutex mutex;
+    std::condition_variable learnt;
+    std::set<std::string> delivered;
+    const QMetaObject::Connection spy = QObject::connect(
+        Datacourt::CGetUploadProcessThreadPool::Instance(),
+        &Datacourt::CGetUploadProcessThreadPool::signalUploadStateUpdate, m_pPage,
+        [&](const Datacourt::UploadState& record) {
+            if (record.type != Datacourt::UploadState::Succeeded)
+                return;
+            std::lock_guard<std::mutex> lock(mutex);
+            delivered.insert(record.strDevAccount);
+            learnt.notify_all();
+        },
+        Qt::DirectConnection);
+    const std::shared_ptr<void> disconnect(nullptr, [&spy](void*) { QObject::disconnect(spy); });
+
+    const int nTask = releaseFromThePage(nSchedule, QStringLiteral("lobby"));
+    ASSERT_GT(nTask, 0);
+    // Every terminal took the command and holds its request.
+    ASSERT_TRUE(waitUntil([&] {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!agent(i).fetching() || terminalState(nTask, m_vecDevices[i]) != Releasing)
+                return false;
+        return true;
+    }));
+
+    // From here on the GUI thread runs nothing: the fetches go on without it.
+    const size_t nWhole = names.size() - c.nStillFetching;
+    for (size_t i = 0; i < nWhole; ++i)
+        agent(i).setHoldRequest(false);
+    for (size_t i = 0; i < nWhole; ++i)
+        ASSERT_TRUE(agent(i).waitFor(
+            [&] { return agent(i).fetches().size() == 1 && agent(i).fetches().front().result.bComplete; }, 20000))
+            << names[i];
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(learnt.wait_for(lock, std::chrono::seconds(20), [&] { return delivered.size() == nWhole; }));
+    }
+    ASSERT_NO_FATAL_FAILURE(killAndRestart());
+
+    EXPECT_EQ(listed(CReleaseManageFrameModel::ColumnStatus).toStdString(), c.szListed);
+    m_pUI->showDetail(nTask);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(statusText(i).toStdString(),
+                  i < nWhole ? "publishing succeeded." : "publishing canceled. The client ended during the release.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, ReleaseKillTest,
+                         testing::Values(SKillCase{"EveryTerminalHeldThePackage", 0,
+                                                   "Published(published successfully)"},
+                                         SKillCase{"OneStillFetched", 1, "Canceled(client ended)"}),
+                         [](const testing::TestParamInfo<SKillCase>& info) { return std::string(info.param.szWhat); });
 
 // A program's quick release to two terminals; the operator cancels one of
 // them while it fetches and republishes it from its row. At clock values on

@@ -36,11 +36,13 @@
 #include <Loomkit/CFile.h>
 #include <Loomkit/CTableView.h>
 #include <Loomkit/CTestSeams.h>
+#include <Loomkit/CWaitWatcher.h>
 #include <Uplinqcms/Uplinqcms.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -188,6 +190,38 @@ TEST_F(DeviceManageScreenshotsTest, TableWallAndPanelWithSimulatedTerminals)
     }
 }
 
+// Twenty terminals, the first two ticked, on the wall's second page: the
+// panel's reach line says both are not in view.
+TEST_F(DeviceManageScreenshotsTest, WallSecondPageWithTheReachLine)
+{
+    for (int i = 0; i < 20; ++i) {
+        Datacourt::DeviceParam record =
+            param("WALL" + std::to_string(i + 1), "127.0.2." + std::to_string(1 + i));
+        ASSERT_TRUE(screens()->createDevice(QStringLiteral("Wall %1").arg(i + 1, 2, 10, QLatin1Char('0')).toStdString(),
+                                            record));
+    }
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QString strSize = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        showAt(size);
+        Loomkit::CTableView* pTable = table();
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pTable->visualRect(pTable->model()->index(0, 1)).center());
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          pTable->visualRect(pTable->model()->index(1, 1)).center());
+        click("toolButtonListShow");
+        auto* pWall = m_pPage->findChild<CMultiPageThumbnailFrame*>(QStringLiteral("deviceListFrame"));
+        QTest::mouseClick(pWall->findChild<QWidget*>(QStringLiteral("pNextBtn")), Qt::LeftButton);
+        ASSERT_EQ(pWall->currentPage(), 2);
+        EXPECT_EQ(m_pPage->findChild<QLabel*>(QStringLiteral("labelReach"))->text(),
+                  QStringLiteral("Values go to: 2 terminals (2 not in view)."));
+        save(QStringLiteral("devicepage-wall-page2-reach-%1.png").arg(strSize));
+        QTest::mouseClick(pWall->findChild<QWidget*>(QStringLiteral("pHomePageBtn")), Qt::LeftButton);
+        click("toolButtonListShow");
+        pTable->clearSelection();
+        m_pPage->hide();
+    }
+}
+
 TEST_F(DeviceManageScreenshotsTest, WallOfThreeRowsDetailViewAndModifyDialog)
 {
     for (int i = 0; i < 12; ++i)
@@ -285,6 +319,14 @@ TEST_F(DeviceManageScreenshotsTest, VolumeBoxAndTheDetailViewOfATerminalWithoutI
         // A second terminal ticked: the panel shows no value of either.
         clickRow(1, Qt::ControlModifier);
         save(QStringLiteral("devicepage-volume-unknown-%1.png").arg(strSize));
+        // Digits typed over no value, then Up: the step is sent, and the
+        // slider shows its handle there.
+        QTest::mouseClick(pBox->findChild<QLineEdit*>(), Qt::LeftButton);
+        pBox->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("35"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+        save(QStringLiteral("devicepage-volume-typed-over-none-up-%1.png").arg(strSize));
 
         auto* pDetails = m_pPage->findChild<ViewTerminalDetails*>();
         QSignalSpy detailsShown(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameShown);

@@ -14,9 +14,11 @@
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,76 @@ TEST_F(DevicePageActionsTest, ThePanelShowsWhomItsValuesGoTo)
     for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
         nOnWall += int(pTile->info().idDevice) == idNear || int(pTile->info().idDevice) == idFar;
     EXPECT_EQ(shown(), panelText(2, 2 - nOnWall));
+}
+
+// On the wall the panel's reach line counts the wall page shown, however
+// the page changed (its pager, the tiles per page, a search, a terminal
+// leaving), and says what the Delete question asked on that page says.
+TEST_F(DevicePageActionsTest, OnTheWallTheReachLineCountsThePageShown)
+{
+    std::vector<int> ids;
+    for (int i = 1; i <= 30; ++i)
+        ids.push_back(offline(QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
+                              "127.0.3." + std::to_string(i)));
+    show();
+    sortBy(CDeviceManageFrameModel::ColumnName);
+    // T01 and T02: both on the wall's first page, of 12 tiles.
+    clickBoxOf(ids[0]);
+    clickBoxOf(ids[1]);
+    switchView();
+    auto* pWall = child<CMultiPageThumbnailFrame>("deviceListFrame");
+    auto* pReach = child<QLabel>("labelReach");
+    const auto onWall = [&] {
+        int nShown = 0;
+        for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
+            nShown += int(pTile->info().idDevice) == ids[0] || int(pTile->info().idDevice) == ids[1];
+        return nShown;
+    };
+    const auto clickWall = [&](const char* szButton) { click(pWall->findChild<QWidget*>(szButton)); };
+    const auto perPage = [&](int iIndex) {
+        auto* pBox = pWall->findChild<QComboBox*>(QStringLiteral("pPageCmbBox"));
+        pBox->setFocus();
+        while (pBox->currentIndex() < iIndex)
+            QTest::keyClick(pBox, Qt::Key_Down);
+        while (pBox->currentIndex() > iIndex)
+            QTest::keyClick(pBox, Qt::Key_Up);
+    };
+    struct Step
+    {
+        const char* szMove;
+        std::function<void()> fnMove;
+        int nInView; // of the two ticked terminals
+    };
+    const Step steps[] = {
+        {"the wall shown", [] {}, 2},
+        {"Next", [&] { clickWall("pNextBtn"); }, 0},
+        {"Last", [&] { clickWall("pLastPageBtn"); }, 0},
+        {"Home", [&] { clickWall("pHomePageBtn"); }, 2},
+        {"Next again", [&] { clickWall("pNextBtn"); }, 0},
+        {"Previous", [&] { clickWall("pPreviousBtn"); }, 2},
+        {"Last again", [&] { clickWall("pLastPageBtn"); }, 0},
+        {"48 tiles per page", [&] { perPage(2); }, 2},
+        {"12 tiles per page, Next", [&] { perPage(0); clickWall("pNextBtn"); }, 0},
+        {"a search leaving one page, T01 to T09", [&] { search(QStringLiteral("T0")); }, 2},
+        {"the search cleared, Last", [&] { clearSearch(); clickWall("pLastPageBtn"); }, 0},
+        {"terminals leaving until one page is left",
+         [&] {
+             for (int i = 29; i >= 12; --i)
+                 ASSERT_TRUE(screens()->deleteDevice(ids[size_t(i)]));
+             settle();
+             ASSERT_TRUE(vlmtest::waitUntil([&] { return pWall->totalPages() == 1; }));
+         },
+         2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.szMove);
+        step.fnMove();
+        ASSERT_EQ(onWall(), step.nInView) << "the wall shows another page than the step expects";
+        const int nNotInView = 2 - step.nInView;
+        EXPECT_EQ(pReach->text().toStdString(), panelText(2, nNotInView));
+        EXPECT_EQ(answerQuestionOf("toolButtonDelete", false),
+                  kDeleteQuestion + "\n\n" + reachText(2, step.nInView, nNotInView));
+    }
 }
 
 // A click on a row's modify or details icon is no row click: the ticks on

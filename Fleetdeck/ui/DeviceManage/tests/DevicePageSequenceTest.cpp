@@ -6,7 +6,9 @@
 // online, registering and leaving. After every move: the models pass
 // QAbstractItemModelTester, the ticks are those the operator gave (none
 // changes by itself), the page shows its rows of the list with their ticks,
-// the header box and the toolbar follow the ticks shown, and a Reboot
+// the header box and the toolbar follow the ticks shown, the operation
+// panel's reach line counts them (on the wall, paged at random, against the
+// wall page shown), and a Reboot
 // reaches exactly the terminals shown ticked, which its question counted
 // (with those on other pages and the ticked ones the search hides). The
 // seed is fixed; the environment variable VLM_TEST_SEED gives another.
@@ -117,6 +119,11 @@ protected:
         ASSERT_EQ(headerBox(), eHeader);
         // The count the page keeps as ticks and rows change is a full recount.
         ASSERT_EQ(m_pPage->tickedCount(), int(shown.size()));
+        // The panel's reach line counts the ticks shown, those off the page and those the search hides.
+        int nOnPage = 0;
+        for (int id : page)
+            nOnPage += int(m_ticks.count(id));
+        expectReachLine(int(shown.size()), int(shown.size()) - nOnPage, int(m_ticks.size() - shown.size()));
         // The toolbar follows the ticks shown.
         size_t nOnline = 0;
         for (int id : shown)
@@ -127,6 +134,13 @@ protected:
         ASSERT_EQ(enabled("toolButtonUpgrade"), bAllOnline);
         ASSERT_EQ(enabled("toolButtonSetting"), bAllOnline && shown.size() == 1);
         ASSERT_EQ(enabled("toolButtonReboot"), bAllOnline);
+    }
+
+    void expectReachLine(int nReached, int nNotInView, int nHidden) const
+    {
+        const QString strLine = QStringLiteral("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView);
+        ASSERT_EQ(child<QLabel>("labelReach")->text().toStdString(), strLine.toStdString());
+        ASSERT_EQ(child<QLabel>("labelReachHidden")->isVisibleTo(m_pPage), nHidden > 0);
     }
 
     // One move; its description goes to the trace.
@@ -227,20 +241,33 @@ protected:
             what << "the wall and back";
             switchView();
             auto* pWall = child<CMultiPageThumbnailFrame>("deviceListFrame");
-            std::set<int> tiles;
             std::vector<int> selected;
             pWall->getSelectedDevices(selected);
             const QList<CThumbnailItem*> items = pWall->scene()->thumbnailItems();
             for (CThumbnailItem* pItem : items) {
                 const int id = int(pItem->info().idDevice);
-                tiles.insert(id);
                 ASSERT_EQ(std::count(selected.begin(), selected.end(), id) > 0, m_ticks.count(id) > 0) << id;
             }
-            if (!items.isEmpty() && pick(2) == 0) {
-                CThumbnailItem* pTile = items.at(pick(items.size()));
+            // The wall paged: the reach line counts the wall page shown.
+            if (pick(2) == 0) {
+                const char* buttons[] = {"pHomePageBtn", "pPreviousBtn", "pNextBtn", "pLastPageBtn"};
+                const char* szButton = buttons[pick(4)];
+                what << ", the wall's " << szButton;
+                auto* pButton = pWall->findChild<QAbstractButton*>(QString::fromLatin1(szButton));
+                if (pButton->isEnabled())
+                    click(pButton);
+                int nInView = 0;
+                for (CThumbnailItem* pTile : pWall->scene()->thumbnailItems())
+                    nInView += int(m_ticks.count(int(pTile->info().idDevice)));
+                const int nShown = int(shownTicked().size());
+                expectReachLine(nShown, nShown - nInView, int(m_ticks.size()) - nShown);
+            }
+            const QList<CThumbnailItem*> pageTiles = pWall->scene()->thumbnailItems();
+            if (!pageTiles.isEmpty() && pick(2) == 0) {
+                CThumbnailItem* pTile = pageTiles.at(pick(pageTiles.size()));
                 what << ", a click on the tile of " << pTile->info().idDevice;
-                for (int id : tiles)
-                    m_ticks.erase(id);
+                for (CThumbnailItem* pOther : pageTiles)
+                    m_ticks.erase(int(pOther->info().idDevice));
                 m_ticks.insert(int(pTile->info().idDevice));
                 CThumbnailView* pView = pWall->view();
                 pView->ensureVisible(pTile);

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -387,6 +388,67 @@ TEST_F(DevicePageSteppingTest, AGesturesValueGoesToTheTerminalsTickedWhenItBegan
     QTest::keyRelease(volumeBox(), Qt::Key_Up);
     QApplication::processEvents();
     EXPECT_EQ(allVolumesSent(), (std::vector<std::vector<int>>{{50, 55}, {50, 55}, {}}));
+}
+
+// Two ticked terminals of different volumes: the panel shows none. Digits
+// typed into the box and then an arrow pressed (a step key, or the box's
+// arrow clicked): the digits are the value stepped from, the stepped value
+// goes to both terminals once, and the slider shows its handle there at
+// once, as the box does. Without digits an arrow steps nothing.
+TEST_F(DevicePageSteppingTest, DigitsTypedOverNoVolumeThenAnArrowSendTheStepAndShowTheHandle)
+{
+    struct Press
+    {
+        const char* szWhat;
+        std::function<void()> fnPress;
+        int nStep;
+    };
+    const Press presses[] = {
+        {"Up", [&] { QTest::keyClick(volumeBox(), Qt::Key_Up); }, kVolumeStep},
+        {"Down", [&] { QTest::keyClick(volumeBox(), Qt::Key_Down); }, -kVolumeStep},
+        {"Page Up", [&] { QTest::keyClick(volumeBox(), Qt::Key_PageUp); }, 10 * kVolumeStep},
+        {"the up arrow clicked", [&] { stalledPress(false, 0, 40); }, kVolumeStep},
+        {"the down arrow clicked",
+         [&] {
+             const QPoint down = spinBoxArrow(volumeBox(), QStyle::SC_SpinBoxDown).center();
+             m_nTime += 10000;
+             vlmtest::mouseAt(QEvent::MouseButtonPress, volumeBox(), down, m_nTime);
+             vlmtest::mouseAt(QEvent::MouseButtonRelease, volumeBox(), down, m_nTime + 40);
+         },
+         -kVolumeStep},
+    };
+    for (const Press& press : presses) {
+        for (const QString& strDigits : {QStringLiteral("0"), QStringLiteral("35"), QStringLiteral("100"), QString()}) {
+            SCOPED_TRACE(testing::Message() << "\"" << strDigits.toStdString() << "\" typed, then " << press.szWhat);
+            // Another tick first: the panel shows no volume again.
+            ASSERT_NO_FATAL_FAILURE(tickOnly({2}));
+            ASSERT_NO_FATAL_FAILURE(tickOnly({0, 1}));
+            ASSERT_TRUE(volumeBox()->isValueUnknown());
+            ASSERT_TRUE(volumeSlider()->isValueUnknown());
+            QApplication::setActiveWindow(m_pPage);
+            QTest::mouseClick(volumeBox()->findChild<QLineEdit*>(), Qt::LeftButton);
+            volumeBox()->selectAll();
+            QTest::keyClicks(volumeBox(), strDigits);
+            const std::vector<std::vector<int>> before = allVolumesSent();
+            press.fnPress();
+            ASSERT_TRUE(vlmtest::waitUntil([] { return !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
+            QApplication::processEvents();
+            std::vector<std::vector<int>> expected = before;
+            if (strDigits.isEmpty()) {
+                EXPECT_TRUE(volumeSlider()->isValueUnknown());
+                EXPECT_EQ(allVolumesSent(), expected);
+                continue;
+            }
+            const int iSent = std::clamp(strDigits.toInt() + press.nStep, 0, 100);
+            expected[0].push_back(iSent);
+            expected[1].push_back(iSent);
+            EXPECT_EQ(allVolumesSent(), expected);
+            EXPECT_FALSE(volumeSlider()->isValueUnknown()) << "the slider shows no handle";
+            EXPECT_FALSE(volumeSlider()->property("valueUnknown").toBool());
+            EXPECT_EQ(volumeSlider()->value(), iSent);
+            EXPECT_EQ(volumeBox()->text(), QString::number(iSent));
+        }
+    }
 }
 
 // Across the sweep of stalls between a press and the handling of its

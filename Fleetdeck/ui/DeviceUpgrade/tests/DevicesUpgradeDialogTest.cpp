@@ -15,11 +15,16 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Fleetdeck;
 using Datacourt::UpgradeState;
@@ -162,6 +167,10 @@ TEST_F(DevicesUpgradeDialogTest, PathChecksRefuseEmptyBlankAndLongPaths)
         QString strTip; // empty: accepted
     };
     const QString strBase = folder() + QLatin1Char('/');
+    QFile longest(strBase + QString(128 - strBase.size(), QLatin1Char('b')));
+    ASSERT_TRUE(longest.open(QIODevice::WriteOnly));
+    ASSERT_EQ(longest.write("package"), 7);
+    longest.close();
     const Case cases[] = {
         {QString(), QStringLiteral("Device upgrade file path cannot be empty.")},
         {QStringLiteral("    "), QStringLiteral("Device upgrade file path cannot be empty.")},
@@ -189,6 +198,97 @@ TEST_F(DevicesUpgradeDialogTest, PathChecksRefuseEmptyBlankAndLongPaths)
     confirm();
     EXPECT_EQ(Loomkit::CTestSeams::Instance()->toasts(),
               QStringList{QStringLiteral("Please select one device at least.")});
+}
+
+// A package the listeners could not serve is refused at Confirm, the field
+// saying what is wrong with it: no terminal is told to upgrade, no upgrade
+// is held, the rows stay as they were. A sound package afterwards upgrades
+// each terminal once.
+TEST_F(DevicesUpgradeDialogTest, APackageThatCannotBeServedSendsNothing)
+{
+    const int iFirst = online("PKG-A", 71);
+    const int iSecond = online("PKG-B", 72);
+    ASSERT_TRUE(m_pDialog->setDevices({unsigned(iFirst), unsigned(iSecond)}));
+    m_pDialog->onShowFrame();
+    const QString strBase = folder() + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(strBase + QStringLiteral("folder.zip")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(strBase + QStringLiteral("pipe.zip")).constData(), 0600), 0);
+    QFile(strBase + QStringLiteral("empty.zip")).open(QIODevice::WriteOnly);
+    {
+        // One byte beyond what the length word can announce, as a sparse file.
+        QFile huge(strBase + QStringLiteral("huge.zip"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(0xFFFFFFFFLL) + 1));
+    }
+    QFile locked(strBase + QStringLiteral("locked.zip"));
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.write("package");
+    locked.close();
+    ASSERT_TRUE(locked.setPermissions(QFileDevice::WriteOwner));
+    // Within 128 characters, but beyond the listener's 259 bytes (three
+    // bytes a letter), in folders whose names each stay within 255 bytes.
+    QString strWide = strBase;
+    for (int nLetters = (260 - strBase.toUtf8().size()) / 3 + 1; nLetters > 0; nLetters -= 80) {
+        strWide += QString(std::min(nLetters, 80), QChar(0x4e2d));
+        ASSERT_TRUE(QDir().mkpath(strWide));
+        strWide += QLatin1Char('/');
+    }
+    strWide += QStringLiteral("p.zip");
+    ASSERT_GE(strWide.toUtf8().size(), 260);
+    ASSERT_LE(strWide.size(), 128);
+    QFile wide(strWide);
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+    wide.write("package");
+    wide.close();
+
+    struct Case
+    {
+        QString strPath;
+        const char* szTip;
+        bool bNeedsOwnerChecks; // root reads every file
+    };
+    const Case cases[] = {
+        {strBase + QStringLiteral("missing.zip"), "The upgrade file does not exist.", false},
+        {strBase + QStringLiteral("no/such/folder/package.zip"), "The upgrade file does not exist.", false},
+        {QStringLiteral("relative-missing.zip"), "The upgrade file does not exist.", false},
+        {strBase + QStringLiteral("folder.zip"), "The upgrade file is a folder or a special file, not a file.", false},
+        {strBase + QStringLiteral("pipe.zip"), "The upgrade file is a folder or a special file, not a file.", false},
+        {QStringLiteral("/dev/zero"), "The upgrade file is a folder or a special file, not a file.", false},
+        {strBase + QStringLiteral("empty.zip"), "The upgrade file is empty.", false},
+        {strBase + QStringLiteral("huge.zip"), "The upgrade file is too large: at most 4 GB can be sent.", false},
+        {strWide, "Device upgrade file path is too long.", false},
+        {strBase + QStringLiteral("locked.zip"), "The upgrade file cannot be read: check its permissions.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strPath.toStdString());
+        if (c.bNeedsOwnerChecks && ::geteuid() == 0)
+            continue;
+        Loomkit::CTestSeams::Instance()->clear();
+        Loomkit::CTestSeams::Instance()->setRunWithoutDialogs(true);
+        choose(c.strPath);
+        confirm();
+        EXPECT_EQ(Loomkit::CTestSeams::Instance()->toolTips(), QStringList{QString::fromUtf8(c.szTip)});
+        EXPECT_EQ(ports()->getUpgradeTaskNume(), 0);
+        for (int nRow = 0; nRow < 2; ++nRow) {
+            EXPECT_EQ(text(nRow, 2), QStringLiteral("Not Upgrade"));
+            EXPECT_EQ(text(nRow, 3), QString());
+        }
+    }
+    Loomkit::CTestSeams::Instance()->clear();
+    choose(writePackage());
+    confirm();
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
+        return text(0, 3) == QStringLiteral("Upgrading succeeded.") &&
+            text(1, 3) == QStringLiteral("Upgrading succeeded.");
+    }));
+    for (size_t nTerminal = 0; nTerminal < 2; ++nTerminal) {
+        size_t nUpgrades = 0;
+        for (const termsim::SReceived& received : terminal(nTerminal).received())
+            nUpgrades += received.strKind == "command" && received.strText == std::to_string(0x0148);
+        EXPECT_EQ(nUpgrades, 1u) << "terminal " << nTerminal;
+        EXPECT_EQ(terminal(nTerminal).publisher().upgrades().size(), 1u) << "terminal " << nTerminal;
+    }
 }
 
 TEST_F(DevicesUpgradeDialogTest, ReopeningReplacesTheRowsNumberedFromOne)

@@ -259,7 +259,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterFieldsComeFromTheRecord)
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditPort"))->text(), QStringLiteral("8000"));
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditSubnetMask"))->text(),
                   QStringLiteral("255.255.255.0"));
-        // Every value sent is shown: one the terminal does not let be changed, read-only.
+        // Every value the terminal reported is shown: one it does not let be changed, read-only.
         auto* pGateway = dialog.findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"));
         EXPECT_TRUE(pGateway->isVisible());
         EXPECT_EQ(pGateway->isReadOnly(), !bGateway);
@@ -270,7 +270,9 @@ TEST_F(LanprobeDialogsTest, NetworkParameterFieldsComeFromTheRecord)
     }
 }
 
-TEST_F(LanprobeDialogsTest, NetworkParameterChangeSendsTheRecordAndKeepsTheGateway)
+// The change carries the fields the operator changed and nothing else: a
+// gateway that may not be changed and the second port never.
+TEST_F(LanprobeDialogsTest, NetworkParameterChangeSendsWhatWasChangedAndKeepsTheGateway)
 {
     struct Case
     {
@@ -278,7 +280,7 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChangeSendsTheRecordAndKeepsTheGatew
         const char* szGatewayTyped;
         const char* szGatewaySent;
     };
-    const Case cases[] = {{true, "192.168.1.254", "192.168.1.254"}, {false, "", "192.168.1.1"}};
+    const Case cases[] = {{true, "192.168.1.254", "192.168.1.254"}, {false, "", ""}};
     for (const Case& c : cases) {
         CFakeLanprobe fake;
         seams()->clear();
@@ -302,7 +304,8 @@ TEST_F(LanprobeDialogsTest, NetworkParameterChangeSendsTheRecordAndKeepsTheGatew
         std::strcpy(expected.szMask, "255.255.0.0");
         std::strcpy(expected.szGateway, c.szGatewaySent);
         expected.wPort = 8100;
-        expected.wSecondPort = 0x2345;
+        expected.dwFields = LANPROBE_NET_FIELDS_NAMED | LANPROBE_NET_IPV4 | LANPROBE_NET_PORT | LANPROBE_NET_MASK |
+            (c.bGatewaySettable ? LANPROBE_NET_GATEWAY : 0u);
         EXPECT_EQ(0, std::memcmp(&expected, &fake.m_modifyParam, sizeof(expected))) << c.szGatewaySent;
         EXPECT_EQ(QByteArray(record.ipv4Address), QByteArray("192.168.1.70"));
         EXPECT_EQ(QByteArray(record.commandAddress), QByteArray("192.168.1.70")); // it moved there

@@ -344,8 +344,8 @@ TEST_F(LanprobeKnownMoveTest, EveryPickGoesToTheLibraryTheKnownAddressIncluded)
 }
 
 // After a pick the form starts from what the picked address said: confirmed
-// with only the password typed, the change keeps the terminal where it is
-// instead of sending it back to the address it left.
+// with only the password typed, the change carries nothing and keeps the
+// terminal where it is instead of sending it back to the address it left.
 TEST_F(LanprobeKnownMoveTest, AfterAPickTheFormShowsWhatThePickedAddressSaid)
 {
     LANPROBE_DEVICE_INFO there = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "K1", "10.0.0.7");
@@ -364,8 +364,9 @@ TEST_F(LanprobeKnownMoveTest, AfterAPickTheFormShowsWhatThePickedAddressSaid)
     QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
     EXPECT_EQ(strShown, QStringLiteral("10.0.0.7 255.255.0.0"));
     ASSERT_EQ(m_fake.m_nModifies, 1);
-    EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, "10.0.0.7");
-    EXPECT_STREQ(m_fake.m_modifyParam.szMask, "255.255.0.0");
+    EXPECT_EQ(m_fake.m_modifyParam.dwFields, LANPROBE_NET_FIELDS_NAMED);
+    EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, "");
+    EXPECT_STREQ(m_fake.m_modifyParam.szMask, "");
     EXPECT_EQ(cell(QStringLiteral("K1"), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.7"));
 }
 

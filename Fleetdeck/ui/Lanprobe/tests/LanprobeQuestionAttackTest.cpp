@@ -442,10 +442,10 @@ TEST_F(LanprobeQuestionAttackTest, ConfirmMoveOnASerialThatLeftMeanwhileMakesNoP
 
 // The terminal says its gateway may not be changed and reports one that is
 // no IPv4 address (out of range, with a trailing word, a control byte): the
-// form shows it read-only, so nothing may be sent, and the operator is told
-// that it cannot be changed here, as for a fixed gateway reported empty,
-// not asked to correct a field they cannot edit.
-TEST_F(LanprobeQuestionAttackTest, AFixedGatewayReportedMalformedSendsNothingAndSaysItCannotBeChangedHere)
+// form shows it read-only and never sends it, so the change the operator
+// makes (the port here) goes out without it and the terminal keeps its own;
+// the operator is not asked to correct a field they cannot edit.
+TEST_F(LanprobeQuestionAttackTest, AFixedGatewayReportedMalformedIsNeverSent)
 {
     for (const char* szGateway : {"999.0.0.1", "127.0.0.70 x", "\x01", "127.0.0"}) {
         SCOPED_TRACE(std::string("gateway \"") + szGateway + "\"");
@@ -461,7 +461,8 @@ TEST_F(LanprobeQuestionAttackTest, AFixedGatewayReportedMalformedSendsNothingAnd
         bool bFixed = false;
         seams()->setNextDialogHandler([&](QDialog* pDialog) {
             bFixed = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"))->isReadOnly();
-            typeInto(pDialog, {{"m_pLineEditPassword", kQuestionPassword}});
+            typeInto(pDialog,
+                     {{"m_pLineEditPort", QStringLiteral("8100")}, {"m_pLineEditPassword", kQuestionPassword}});
             confirm(pDialog);
             if (pDialog->isVisible()) {
                 strRefusal = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text();
@@ -470,9 +471,11 @@ TEST_F(LanprobeQuestionAttackTest, AFixedGatewayReportedMalformedSendsNothingAnd
         });
         QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
         EXPECT_TRUE(bFixed);
-        EXPECT_EQ(m_fake.m_nModifies, nBefore) << "a gateway that is no address was sent";
-        const QString strTold = strRefusal + QLatin1Char('|') + seams()->toolTips().join('|');
-        EXPECT_TRUE(strTold.contains(QStringLiteral("Set its gateway on the terminal itself."))) << qPrintable(strTold);
+        EXPECT_TRUE(strRefusal.isEmpty() && seams()->toolTips().isEmpty())
+            << qPrintable(strRefusal + QLatin1Char('|') + seams()->toolTips().join('|'));
+        ASSERT_EQ(m_fake.m_nModifies, nBefore + 1);
+        EXPECT_EQ(m_fake.m_modifyParam.dwFields, LANPROBE_NET_FIELDS_NAMED | LANPROBE_NET_PORT);
+        EXPECT_STREQ(m_fake.m_modifyParam.szGateway, "") << "a gateway the form cannot change was sent";
     }
 }
 

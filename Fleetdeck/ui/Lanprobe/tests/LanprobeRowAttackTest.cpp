@@ -1,7 +1,7 @@
 // A LAN neighbour against the panel's rule that an action on a row reaches
-// that row's serial alone and sends only what the form showed or the
-// terminal's own record held (docs/discovery-panel.md, "Sound behaviour
-// where rows and records move"): claims that arrive while a dialog is open,
+// that row's serial alone and that a change carries only what the operator
+// changed (docs/discovery-panel.md, "Sound behaviour where rows and records
+// move"): claims that arrive while a dialog is open,
 // right after a pick in "Confirm move", after the page was hidden and shown,
 // and actions on an invented serial's row that carries a known terminal's MAC.
 #include "LanprobeLanFixture.h"
@@ -462,10 +462,10 @@ TEST_F(LanprobeRowAttackTest, AnAnnouncementNamingAnotherAddressActsWhereItCameF
 
 // A hello forged from a known terminal's own address and port (any host on
 // the LAN can send one) with another mask, second port and a gateway "that
-// may not be changed": the form shows every value it sends, the fixed ones
-// read-only, and the terminal takes only what the form showed. One that
-// reports no gateway sends nothing and says what the operator can do.
-TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressSendsNothingUnseen)
+// may not be changed" (or none at all): the form shows them, the fixed ones
+// read-only, and the change carries only what the operator changed. The
+// terminal takes the field typed and keeps every other value of its own.
+TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressChangesNothingTheOperatorLeft)
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& terminal = addGuardedTerminal(24);
@@ -477,11 +477,17 @@ TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressSendsNothing
     own.nPort = terminal.exchangePort();
     struct Case
     {
-        const char* szGateway;
-        uint16_t nPort; // typed
+        const char* szWhat;
+        const char* szGateway; // forged
+        std::vector<std::pair<const char*, QString>> typed;
     };
-    for (const Case& c : {Case{"127.0.0.70", 8100}, Case{"", 8200}}) {
-        SCOPED_TRACE(std::string("forged gateway \"") + c.szGateway + "\"");
+    const Case cases[] = {
+        {"the port typed", "127.0.0.70", {{"m_pLineEditPort", QStringLiteral("8100")}}},
+        {"the mask typed, no gateway forged", "", {{"m_pLineEditSubnetMask", QStringLiteral("255.255.0.0")}}},
+        {"the password alone", "127.0.0.70", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
         const termsim::SLanTerminalConfig before = terminal.state();
         const auto shows = [&](const char* szGateway, uint8_t nSettable) {
             const int nRecord = row(QStringLiteral("SN24"));
@@ -491,8 +497,8 @@ TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressSendsNothing
         // The terminal's own record first (after a change, its announcement of it).
         ASSERT_TRUE(vlmtest::waitUntil([&] { return shows(before.strGateway.c_str(), 1); }));
         const size_t nOffers = offers(terminal);
-        QString strMask, strGateway, strSecondPort, strRefusal;
-        bool bGatewayShown = false;
+        QString strGateway, strSecondPort;
+        bool bGatewayFixed = false;
         bool bForgedForm = false;
         // The row selected, the panel asks the network no more; an answer of
         // an earlier round still on its way puts the terminal's record back,
@@ -507,37 +513,35 @@ TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressSendsNothing
             if (!vlmtest::waitUntil([&] { return shows(c.szGateway, 0); }, 3000))
                 continue;
             modifyRow(QStringLiteral("SN24"), QString(), [&](QDialog* pDialog) {
-                strMask = field(pDialog, "m_pLineEditSubnetMask");
-                bForgedForm = strMask == QStringLiteral("255.0.0.0");
+                bForgedForm = field(pDialog, "m_pLineEditSubnetMask") == QStringLiteral("255.0.0.0");
                 if (!bForgedForm) {
                     cancel(pDialog);
                     return;
                 }
                 strGateway = field(pDialog, "m_pLineEditGateway");
-                auto* pGateway = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"));
-                bGatewayShown = pGateway->isVisible() && pGateway->isReadOnly();
-                auto* pSecond = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditSecondPort"));
-                strSecondPort = pSecond && pSecond->isVisible() ? pSecond->text() : QString();
-                typing(kNewPassword, {{"m_pLineEditPort", QString::number(c.nPort)}})(pDialog);
-                if (pDialog->isVisible())
-                    strRefusal = pDialog->findChild<QLabel*>(QStringLiteral("m_pLabelError"))->text();
+                bGatewayFixed = pDialog->findChild<QLineEdit*>(QStringLiteral("m_pLineEditGateway"))->isReadOnly();
+                strSecondPort = field(pDialog, "m_pLineEditSecondPort");
+                typing(kNewPassword, c.typed)(pDialog);
             });
         }
         ASSERT_TRUE(bForgedForm) << "the form never opened on the forged record";
-        EXPECT_TRUE(bGatewayShown) << "the fixed gateway is not shown read-only";
-        const termsim::SLanTerminalConfig after = terminal.state();
-        if (c.szGateway[0] == 0) {
-            EXPECT_EQ(offers(terminal), nOffers) << "a change went out with a gateway no one reported";
-            EXPECT_TRUE(strRefusal.contains(QStringLiteral("reported no default gateway"))) << strRefusal.toStdString();
-            EXPECT_EQ(after.nPort, before.nPort);
-            EXPECT_EQ(after.strGateway, before.strGateway);
-            continue;
+        EXPECT_TRUE(bGatewayFixed) << "the fixed gateway is not shown read-only";
+        EXPECT_EQ(strGateway.toStdString(), c.szGateway);
+        EXPECT_EQ(strSecondPort, QStringLiteral("9999"));
+        EXPECT_EQ(offers(terminal), nOffers + 1) << "the change did not go out once";
+        termsim::SLanTerminalConfig expected = before;
+        for (const auto& typed : c.typed) {
+            if (typed.first == std::string("m_pLineEditPort"))
+                expected.nPort = typed.second.toUInt();
+            if (typed.first == std::string("m_pLineEditSubnetMask"))
+                expected.strMask = typed.second.toStdString();
         }
-        EXPECT_EQ(after.nPort, c.nPort);
-        // Every value the terminal took was in the form.
-        EXPECT_EQ(after.strMask, strMask.toStdString());
-        EXPECT_EQ(after.strGateway, strGateway.toStdString()) << "the terminal took a gateway the form did not show";
-        EXPECT_EQ(QString::number(after.nAuxPort), strSecondPort) << "the terminal took a second port not shown";
+        const termsim::SLanTerminalConfig after = terminal.state();
+        EXPECT_EQ(after.strIp, expected.strIp);
+        EXPECT_EQ(after.nPort, expected.nPort);
+        EXPECT_EQ(after.strMask, expected.strMask) << "the terminal took a mask the operator did not type";
+        EXPECT_EQ(after.strGateway, expected.strGateway) << "the terminal took a gateway the operator did not type";
+        EXPECT_EQ(after.nAuxPort, expected.nAuxPort) << "the terminal took a second port the operator did not type";
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,77 @@ SForm readForm(QDialog* pDialog)
     return form;
 }
 
+// The fields the operator changed in the form (its texts now against
+// those it opened with), read-only ones never: LANPROBE_NET_ bits.
+uint32_t changedFields(const SForm& shown, const SForm& form)
+{
+    return (form.strIp != shown.strIp ? LANPROBE_NET_IPV4 : 0u) |
+        (form.strPort != shown.strPort ? LANPROBE_NET_PORT : 0u) |
+        (form.strMask != shown.strMask ? LANPROBE_NET_MASK : 0u) |
+        (form.strGateway != shown.strGateway && !shown.bGatewayFixed ? LANPROBE_NET_GATEWAY : 0u);
+}
+
+// What a terminal holds of the values a change may set.
+struct SOwnValues
+{
+    QString strIp, strPort, strMask, strGateway, strSecondPort;
+    bool operator==(const SOwnValues& other) const
+    {
+        return strIp == other.strIp && strPort == other.strPort && strMask == other.strMask &&
+            strGateway == other.strGateway && strSecondPort == other.strSecondPort;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SOwnValues& values)
+{
+    return out << (QStringList{values.strIp, values.strPort, values.strMask, values.strGateway, values.strSecondPort}
+                       .join(QLatin1Char(' '))
+                       .toStdString());
+}
+
+// As the terminal that said this record holds them.
+SOwnValues ownOf(const LANPROBE_DEVICE_INFO& record)
+{
+    return SOwnValues{QLatin1String(record.szCommandIPv4), QString::number(record.dwPort), QLatin1String(record.szMask),
+                      QLatin1String(record.szGateway), QString::number(record.wSecondPort)};
+}
+
+// What the terminal holds after a change: it takes the fields the change
+// names and keeps every other.
+SOwnValues afterChange(SOwnValues own, const LANPROBE_NET_PARAM& sent)
+{
+    if (sent.dwFields & LANPROBE_NET_IPV4)
+        own.strIp = QLatin1String(sent.szIPv4);
+    if (sent.dwFields & LANPROBE_NET_PORT)
+        own.strPort = QString::number(sent.wPort);
+    if (sent.dwFields & LANPROBE_NET_MASK)
+        own.strMask = QLatin1String(sent.szMask);
+    if (sent.dwFields & LANPROBE_NET_GATEWAY)
+        own.strGateway = QLatin1String(sent.szGateway);
+    if (sent.dwFields & LANPROBE_NET_SECOND_PORT)
+        own.strSecondPort = QString::number(sent.wSecondPort);
+    return own;
+}
+
+// The rule after each change: it carries only what the operator changed,
+// so the terminal holds its own values with those the operator typed anew.
+void expectOnlyTheChangedCarried(const LANPROBE_DEVICE_INFO& terminal, const SForm& shown, const SForm& form,
+                                 const LANPROBE_NET_PARAM& sent)
+{
+    const uint32_t nChanged = changedFields(shown, form);
+    ASSERT_EQ(sent.dwFields, LANPROBE_NET_FIELDS_NAMED | nChanged) << "the change names other fields than the changed";
+    SOwnValues expected = ownOf(terminal);
+    if (nChanged & LANPROBE_NET_IPV4)
+        expected.strIp = form.strIp;
+    if (nChanged & LANPROBE_NET_PORT)
+        expected.strPort = form.strPort;
+    if (nChanged & LANPROBE_NET_MASK)
+        expected.strMask = form.strMask;
+    if (nChanged & LANPROBE_NET_GATEWAY)
+        expected.strGateway = form.strGateway;
+    ASSERT_EQ(afterChange(ownOf(terminal), sent), expected) << "the terminal's own values are not kept";
+}
+
 class LanprobeRowTargetTest : public FakeFedPanelFixture
 {
 protected:
@@ -123,16 +195,44 @@ protected:
         m_fake.m_mapTargetRecords[strSerial] = recordAt(strSerial, strKnown, LANPROBE_EVENT_CHANGED, false);
     }
 
+    // An impostor answers where the serial's commands go when that is one
+    // of the claimants' addresses: the library fails a change there with
+    // 3019 (the device could not prove the password).
+    void meetImpostorAt(const std::string& strSerial, const std::vector<std::string>& impostors)
+    {
+        LANPROBE_DEVICE_INFO target{};
+        const bool bImpostor = m_fake.getDeviceRecord(strSerial.c_str(), &target) == 1 &&
+            std::find(impostors.begin(), impostors.end(), std::string(target.szIPv4)) != impostors.end();
+        m_fake.m_nModifyResult = bImpostor ? 0 : 1;
+        m_fake.m_nModifyError = bImpostor ? LANPROBE_ERR_NOT_PROVEN : 0;
+        m_nImpostorContacts += bImpostor ? 1 : 0;
+    }
+
+    // A peer without the secret learns at most one guess per contact: one
+    // action hands the library the password (or reset file) once at most,
+    // so whoever answers in the terminal's place gets one exchange of it,
+    // and a change it failed with 3019 is not sent again.
+    static void expectOneGuessPerContact(const std::vector<std::string>& calls)
+    {
+        const auto carriesSecret = [](const std::string& strCall) {
+            return strCall.rfind("modify ", 0) == 0 || strCall.rfind("reset ", 0) == 0 ||
+                strCall.rfind("activate ", 0) == 0;
+        };
+        EXPECT_LE(std::count_if(calls.begin(), calls.end(), carriesSecret), 1) << "one action, several exchanges";
+    }
+
     SForm m_form;
     QString m_strRefusal;
+    int m_nImpostorContacts = 0;
 };
 
 // The row took a neighbour's claim (its MAC, mask 255.0.0.0, a gateway that
 // "may not be changed" at the neighbour's address); the serial's commands
 // go to its terminal, whose record differs. The form shows the terminal's
 // values, a gateway that may not be changed and the second port read-only
-// as the terminal said them, sends what it shows, and the change names the
-// row's serial with the MAC the row shows.
+// as the terminal said them; the change names the row's serial with the MAC
+// the row shows and carries only the fields the operator changed (a text
+// typed as it was shown is no change).
 TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
 {
     struct Case
@@ -140,18 +240,50 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
         const char* szWhat;
         bool bTargetGatewaySettable;
         std::vector<std::pair<const char*, QString>> typed;
+        uint32_t nFields;
         const char* szIpSent;
+        const char* szMaskSent;
         const char* szGatewaySent;
     };
     const Case cases[] = {
-        {"password only, gateway fixed", false, {}, "10.0.0.5", "10.0.0.254"},
-        {"password only, gateway settable", true, {}, "10.0.0.5", "10.0.0.254"},
+        {"password only, gateway fixed", false, {}, 0, "", "", ""},
+        {"password only, gateway settable", true, {}, 0, "", "", ""},
         {"new address, gateway fixed",
          false,
          {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.40")}},
+         LANPROBE_NET_IPV4,
          "10.0.0.40",
-         "10.0.0.254"},
-        {"new gateway typed", true, {{"m_pLineEditGateway", QStringLiteral("10.0.0.253")}}, "10.0.0.5", "10.0.0.253"},
+         "",
+         ""},
+        {"new gateway typed",
+         true,
+         {{"m_pLineEditGateway", QStringLiteral("10.0.0.253")}},
+         LANPROBE_NET_GATEWAY,
+         "",
+         "",
+         "10.0.0.253"},
+        {"a gateway typed into the fixed one",
+         false,
+         {{"m_pLineEditGateway", QStringLiteral("10.0.0.253")}},
+         0,
+         "",
+         "",
+         ""},
+        {"the mask typed as shown, the address anew",
+         true,
+         {{"m_pLineEditSubnetMask", QStringLiteral("255.255.255.0")},
+          {"m_pLineEditIpAddr", QStringLiteral("10.0.0.41")}},
+         LANPROBE_NET_IPV4,
+         "10.0.0.41",
+         "",
+         ""},
+        {"a new mask",
+         false,
+         {{"m_pLineEditSubnetMask", QStringLiteral("255.255.0.0")}},
+         LANPROBE_NET_MASK,
+         "",
+         "255.255.0.0",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -172,14 +304,20 @@ TEST_F(LanprobeRowTargetTest, ModifyStartsFromTheRecordOfWhereTheCommandsGo)
         EXPECT_EQ(m_fake.m_strModifySerial, "K1");
         // The MAC of the record the form is opened on, not the claim's on the row: the library checks it.
         EXPECT_EQ(m_fake.m_strModifyMac, "02-4C-00-00-00-05");
+        EXPECT_EQ(m_fake.m_modifyParam.dwFields, LANPROBE_NET_FIELDS_NAMED | c.nFields);
         EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, c.szIpSent);
-        EXPECT_STREQ(m_fake.m_modifyParam.szMask, "255.255.255.0");
+        EXPECT_STREQ(m_fake.m_modifyParam.szMask, c.szMaskSent);
         EXPECT_STREQ(m_fake.m_modifyParam.szGateway, c.szGatewaySent);
-        EXPECT_EQ(m_fake.m_modifyParam.wSecondPort, 0x2345);
+        EXPECT_EQ(m_fake.m_modifyParam.wPort, 0);
+        EXPECT_EQ(m_fake.m_modifyParam.wSecondPort, 0);
         // The row now shows the terminal's own record with what it took.
         ASSERT_EQ(m_pPanel->devices().size(), 1);
         EXPECT_EQ(cell(QStringLiteral("K1"), LanprobeFrame::ColumnMac), QStringLiteral("02-4C-00-00-00-05"));
         EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->gateway), QByteArray("10.0.0.254"));
+        EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->subnetMask),
+                  QByteArray(c.szMaskSent[0] ? c.szMaskSent : "255.255.255.0"));
+        EXPECT_EQ(QByteArray(m_pPanel->devices()[0]->commandAddress),
+                  QByteArray(c.szIpSent[0] ? c.szIpSent : "10.0.0.5"));
     }
 }
 
@@ -214,19 +352,45 @@ TEST_F(LanprobeRowTargetTest, NoRecordOfWhereTheCommandsGoOpensNothing)
     }
 }
 
-// A gateway that may not be changed is shown read-only and goes as shown; a
-// terminal that reported none would have it cleared by an empty one, so
-// nothing is sent and the dialog says why and what the operator can do.
-TEST_F(LanprobeRowTargetTest, AFixedGatewayTheTerminalReportedEmptyIsNotSentAndSaysWhy)
+// What the form cannot change, and what the operator left, is never sent:
+// a gateway that may not be changed (reported empty or not), the second
+// port, and a value the terminal reported that is no address or mask. A
+// change of the port alone goes out, and the terminal keeps the rest.
+TEST_F(LanprobeRowTargetTest, AFieldTheOperatorDidNotChangeIsNeverSent)
 {
-    feed({said(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5", "02-4C-00-00-00-05", "255.255.255.0", "", false, 0)});
-    modify(QStringLiteral("K1"), {{"m_pLineEditGateway", QStringLiteral("10.0.0.1")}});
-    EXPECT_TRUE(m_form.bGatewayShown && m_form.bGatewayFixed);
-    EXPECT_TRUE(m_form.strGateway.isEmpty());
-    EXPECT_EQ(m_strRefusal,
-              QStringLiteral("The terminal reported no default gateway and does not let it be changed "
-                             "here: nothing was sent. Set its gateway on the terminal itself."));
-    EXPECT_EQ(m_fake.m_nModifies, 0);
+    struct Case
+    {
+        const char* szWhat;
+        const char* szMask;
+        const char* szGateway;
+        bool bGatewaySettable;
+    };
+    const Case cases[] = {
+        {"a fixed gateway reported empty", "255.255.255.0", "", false},
+        {"a fixed gateway reported", "255.255.255.0", "10.0.0.66", false},
+        {"a mask that is none", "255.0.255.0", "10.0.0.254", true},
+        {"a gateway that is no address", "255.255.255.0", "gateway", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        seams()->clear();
+        feed({CFakeLanprobe::info(LANPROBE_EVENT_GONE, "K1", "")});
+        feed({said(LANPROBE_EVENT_FOUND, "K1", "10.0.0.5", "02-4C-00-00-00-05", c.szMask, c.szGateway,
+                   c.bGatewaySettable, 0x2345)});
+        const int nBefore = m_fake.m_nModifies;
+        modify(QStringLiteral("K1"),
+               {{"m_pLineEditGateway", QStringLiteral("10.0.0.1")}, {"m_pLineEditPort", QStringLiteral("8100")}});
+        EXPECT_EQ(m_form.bGatewayFixed, !c.bGatewaySettable);
+        EXPECT_TRUE(m_strRefusal.isEmpty()) << m_strRefusal.toStdString();
+        ASSERT_EQ(m_fake.m_nModifies, nBefore + 1);
+        const uint32_t nGateway = c.bGatewaySettable ? LANPROBE_NET_GATEWAY : 0u;
+        EXPECT_EQ(m_fake.m_modifyParam.dwFields, LANPROBE_NET_FIELDS_NAMED | LANPROBE_NET_PORT | nGateway);
+        EXPECT_EQ(m_fake.m_modifyParam.wPort, 8100);
+        EXPECT_STREQ(m_fake.m_modifyParam.szGateway, c.bGatewaySettable ? "10.0.0.1" : "");
+        EXPECT_STREQ(m_fake.m_modifyParam.szMask, "");
+        EXPECT_STREQ(m_fake.m_modifyParam.szIPv4, "");
+        EXPECT_EQ(m_fake.m_modifyParam.wSecondPort, 0);
+    }
 }
 
 // A row takes the library's latest record of its serial whole: nothing an
@@ -328,9 +492,10 @@ TEST_F(LanprobeRowTargetTest, ATerminalThatLeftWhileAskedGetsNothingAndNoOtherRo
 // A long seeded run of the panel's controls: rows selected, refreshes,
 // records of each serial from its terminal and from claimants (their own
 // MACs, masks, gateways), "Confirm move" picks and Modify Parameter with
-// fields typed or left. After every step: each library call an action made
-// names the row's serial, and each value sent is one the form showed (or the
-// operator typed) or, hidden, one the record of where the commands go held.
+// fields typed anew, typed as shown or left. After every step: each library
+// call an action made names the row's serial, and a change carries only
+// what the operator changed: the terminal it reached keeps every other of
+// its own values.
 TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
 {
     const char* szSeed = std::getenv("VLM_TEST_SEED");
@@ -378,6 +543,8 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
             const int nPick = pick(4); // a claimant, or (3) cancel
             const bool bTypeAddress = pick(2) == 0;
             const bool bTypeGateway = pick(2) == 0;
+            const bool bTypeMask = pick(3) == 0;
+            const bool bTypeAsShown = pick(3) == 0; // the port typed again as it stands
             seams()->clear();
             seams()->setRunWithoutDialogs(true);
             SForm shown;
@@ -408,6 +575,10 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
                     typed.emplace_back("m_pLineEditIpAddr", QStringLiteral("10.0.1.%1").arg(pick(200) + 1));
                 if (bTypeGateway)
                     typed.emplace_back("m_pLineEditGateway", QStringLiteral("10.0.2.%1").arg(pick(200) + 1));
+                if (bTypeMask)
+                    typed.emplace_back("m_pLineEditSubnetMask", QStringLiteral("255.255.%1.0").arg(pick(2) ? 255 : 0));
+                if (bTypeAsShown)
+                    typed.emplace_back("m_pLineEditPort", shown.strPort);
                 typeInto(pDialog, typed);
                 form = readForm(pDialog);
                 confirm(pDialog);
@@ -430,13 +601,9 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
             ASSERT_TRUE(bOpened);
             ASSERT_EQ(m_fake.m_strModifySerial, strSerial);
             ASSERT_EQ(m_fake.m_strModifyMac, std::string(target.szMac));
-            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szIPv4), form.strIp);
-            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szMask), form.strMask);
-            ASSERT_EQ(QString::number(m_fake.m_modifyParam.wPort), form.strPort);
-            // Every value sent was shown.
             ASSERT_TRUE(form.bGatewayShown);
-            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szGateway), form.strGateway);
-            ASSERT_EQ(QString::number(m_fake.m_modifyParam.wSecondPort), form.strSecondPort);
+            // A change carries only what the operator changed; the terminal keeps the rest.
+            ASSERT_NO_FATAL_FAILURE(expectOnlyTheChangedCarried(target, shown, form, m_fake.m_modifyParam));
             break;
         }
         }
@@ -456,8 +623,10 @@ TEST_F(LanprobeRowTargetTest, ARandomRunOfTheControlsActsOnTheRowsSerialAlone)
 // serial moves. After every action: each call names the acted serial; each
 // login goes to where that serial's commands go (or where its confirmed
 // first password went); a serial that left is named in what the operator
-// is told, and no other; and Modify sends only what its form showed or the
-// record the form was opened on held, with that record's MAC.
+// is told, and no other; and Modify sends, with the MAC of the record its
+// form was opened on, only what the operator changed: the terminal it
+// reaches keeps every other of its own values, whatever a forged record
+// showed.
 TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
 {
     const char* szSeed = std::getenv("VLM_TEST_SEED");
@@ -548,6 +717,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
             m_pPanel->findChild<Loomkit::CTableView*>()->clearSelection();
             continue;
         }
+        meetImpostorAt(strSerial, others);
         seams()->clear();
         seams()->setRunWithoutDialogs(true);
         m_fake.m_vecSerialCalls.clear();
@@ -584,6 +754,13 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
                 std::vector<std::pair<const char*, QString>> typed{{"m_pLineEditPassword", kManager}};
                 if (pick(2) == 0)
                     typed.emplace_back("m_pLineEditIpAddr", QStringLiteral("127.0.1.%1").arg(pick(200) + 1));
+                if (pick(3) == 0)
+                    typed.emplace_back("m_pLineEditSubnetMask",
+                                       pick(2) ? shown.strMask : QStringLiteral("255.255.0.0"));
+                if (pick(3) == 0)
+                    typed.emplace_back("m_pLineEditGateway", QStringLiteral("127.0.2.%1").arg(pick(200) + 1));
+                if (pick(3) == 0)
+                    typed.emplace_back("m_pLineEditPort", QString::number(1024 + pick(2000)));
                 typeInto(pDialog, typed);
                 form = readForm(pDialog);
                 confirm(pDialog);
@@ -605,6 +782,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
         strFocus.clear();
         ++nActed;
         SCOPED_TRACE(std::string(szButton) + " on " + strSerial);
+        expectOneGuessPerContact(m_fake.m_vecSerialCalls);
 
         // Every call names the acted serial.
         for (const std::string& strCall : m_fake.m_vecSerialCalls)
@@ -642,11 +820,10 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
             ASSERT_TRUE(bOpened);
             ASSERT_EQ(m_fake.m_strModifySerial, strSerial);
             ASSERT_EQ(m_fake.m_strModifyMac, std::string(formRecord.szMac));
-            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szIPv4), form.strIp);
-            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szMask), form.strMask);
-            ASSERT_EQ(QLatin1String(m_fake.m_modifyParam.szGateway),
-                      form.bGatewayShown ? form.strGateway : QLatin1String(formRecord.szGateway));
-            ASSERT_EQ(m_fake.m_modifyParam.wSecondPort, formRecord.wSecondPort);
+            // The terminal at the address the form was opened on, as it holds its values (never forged).
+            const LANPROBE_DEVICE_INFO terminal =
+                recordAt(strSerial, formRecord.szCommandIPv4, LANPROBE_EVENT_CHANGED, false);
+            ASSERT_NO_FATAL_FAILURE(expectOnlyTheChangedCarried(terminal, shown, form, m_fake.m_modifyParam));
         }
         m_pPanel->findChild<Loomkit::CTableView*>()->clearSelection();
     }
@@ -655,6 +832,7 @@ TEST_F(LanprobeRowTargetTest, ARandomRunChangesTheListWhileEachQuestionIsOpen)
     EXPECT_GE(nLogins, 10);
     EXPECT_GE(nLeft, 1);
     EXPECT_GE(m_fake.m_nModifies, 5);
+    EXPECT_GE(m_nImpostorContacts, 5);
 }
 
 } // namespace

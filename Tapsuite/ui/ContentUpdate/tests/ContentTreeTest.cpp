@@ -190,4 +190,47 @@ TEST_F(ContentTree, EditModeRecordsRemovalsAndACancelledEditForgetsThem)
     EXPECT_EQ(deviceContent(), m_tree.content());
 }
 
+// A product the device lists three times: one row per listing with its
+// files (and its delete mark in edit mode); deleting copies counts the rest
+// anew, down to the product listed once with that listing's files and
+// number; a cancelled edit brings the copies back. Check mode lists none.
+TEST_F(ContentTree, AProductListedSeveralTimesShowsEachCopy)
+{
+    SeriesContentList listed = deviceContent();
+    ProductContent& p = listed.at("S1").products.at("P");
+    p.listings = {{4, 11, {{1, "a.png"}}}, {4, 14, {{1, "b.png"}, {2, "b.mp4"}}}, {6, 2, {{0, "title.png"}}}};
+    const auto copies = [this] {
+        QStringList rows;
+        for (int nRow = 0; nRow < model()->rowCount(row("S1", "P")); ++nRow) {
+            const QModelIndex copy = model()->index(nRow, 0, row("S1", "P"));
+            QStringList files;
+            for (int nFile = 0; nFile < model()->rowCount(copy); ++nFile)
+                files << model()->index(nFile, 0, copy).data().toString();
+            rows << copy.data().toString() + (files.isEmpty() ? QString() : ": " + files.join(' '));
+        }
+        return rows;
+    };
+    m_tree.showContent(listed, ContentTreeWidget::ModeView);
+    EXPECT_EQ(copies(), (QStringList{"Copy 1 of 3: a.png", "Copy 2 of 3: b.png b.mp4", "Copy 3 of 3: title.png"}));
+    m_tree.setTreeMode(ContentTreeWidget::ModeCheck);
+    EXPECT_EQ(copies(), QStringList());
+
+    m_tree.setTreeMode(ContentTreeWidget::ModeEdit);
+    EXPECT_FALSE(model()->index(1, 0, row("S1", "P")).data(Loomkit::ItemEditRole).isNull());
+    deleteRow(model()->index(0, 0, row("S1", "P")));
+    EXPECT_EQ(copies(), (QStringList{"Copy 1 of 2: b.png b.mp4", "Copy 2 of 2: title.png"}));
+    deleteRow(model()->index(1, 0, row("S1", "P")));
+    EXPECT_EQ(copies(), (QStringList{"b.png", "b.mp4"}));
+    const ProductContent& kept = m_tree.content().at("S1").products.at("P");
+    EXPECT_EQ(kept.flag, 14);
+    EXPECT_EQ(kept.listings, (std::vector<ProductListing>{{4, 14, {{1, "b.png"}, {2, "b.mp4"}}}}));
+    SeriesContentList removed;
+    m_tree.takeRemoved(removed);
+    EXPECT_EQ(removed.at("S1").products.at("P").listings,
+              (std::vector<ProductListing>{{4, 11, {{1, "a.png"}}}, {6, 2, {{0, "title.png"}}}}));
+
+    m_tree.restoreContent();
+    EXPECT_TRUE(sameListings(listed, m_tree.content()));
+}
+
 } // namespace

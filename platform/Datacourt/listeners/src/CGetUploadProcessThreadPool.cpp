@@ -127,6 +127,18 @@ void CGetUploadProcessThreadPool::stopAll()
     if (!m_bRunning && m_thread.joinable())
         m_thread.join();
     m_bStop = false;
+    m_bSilent = false;
+}
+
+void CGetUploadProcessThreadPool::stopReporting()
+{
+    m_bSilent = true;
+}
+
+void CGetUploadProcessThreadPool::setFinalRecordSink(FinalRecordSink sink)
+{
+    std::lock_guard<std::mutex> lock(m_sinkLock);
+    m_sink = std::move(sink);
 }
 
 void CGetUploadProcessThreadPool::run()
@@ -185,7 +197,16 @@ std::string CGetUploadProcessThreadPool::stallCause()
 
 void CGetUploadProcessThreadPool::report(SLink& link)
 {
+    if (m_bSilent)
+        return;
     link.state.byIgnore = link.pControl->bForgotten ? 1 : 0;
+    if (link.state.isFinal()) {
+        // Kept before anyone hears of it: a process that ends right after
+        // still knows what this terminal did.
+        std::lock_guard<std::mutex> lock(m_sinkLock);
+        if (m_sink)
+            m_sink(link.state);
+    }
     emit signalUploadStateUpdate(link.state);
 }
 

@@ -291,6 +291,10 @@ void CUplinqPublicListener::uninitListener()
     if (!m_pPrivate->bInit)
         return;
     m_pPrivate->bInit = false;
+    // The closing ends the links still under way: that is the client's end
+    // (the release side cancels them as cut short by it), not a failure of
+    // their terminals, so nothing of it is reported.
+    CGetUploadProcessThreadPool::Instance()->stopReporting();
     NET_UIPS_StopInfoPublisListen(m_pPrivate->nHandle);
     Keel::CSingleton<CPortConfigManager>::Instance()->setPortHeldByClient(m_pPrivate->nHeldPort, false);
     CGetUploadProcessThreadPool::Instance()->stopAll();

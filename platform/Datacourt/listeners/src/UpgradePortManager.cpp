@@ -13,9 +13,14 @@
 #include <Uplinqstore/UplinqInfoPublish.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Datacourt {
 
@@ -154,6 +159,40 @@ UpgradePortManager::UpgradePortManager() : CManagerShell("UpgradePortManager"), 
 UpgradePortManager::~UpgradePortManager()
 {
     closeAllListenerPort();
+}
+
+UpgradePortManager::PackageFault UpgradePortManager::checkPackage(const std::string& strPath)
+{
+    const QString strShown = QString::fromLocal8Bit(strPath.c_str());
+    const auto fault = [&](PackageFault eFault, const QString& strWhy) {
+        logError(QStringLiteral("upgrade package %1: %2").arg(strShown, strWhy));
+        return eFault;
+    };
+    if (strPath.empty())
+        return fault(PackageFault::Missing, QStringLiteral("no path"));
+    if (strPath.size() >= sizeof(NET_UIPS_UPGRADE_DESC::szPath))
+        return fault(PackageFault::PathTooLong,
+                     QStringLiteral("the path is longer than %1 bytes").arg(sizeof(NET_UIPS_UPGRADE_DESC::szPath) - 1));
+    struct stat info
+    {
+    };
+    if (::stat(strPath.c_str(), &info) != 0) {
+        const int nError = errno;
+        return fault(nError == ENOENT || nError == ENOTDIR ? PackageFault::Missing : PackageFault::Unreadable,
+                     QString::fromLocal8Bit(std::strerror(nError)));
+    }
+    // The listener would wait forever on a pipe and read nothing from a folder.
+    if (!S_ISREG(info.st_mode))
+        return fault(PackageFault::NotAFile, QStringLiteral("not a regular file"));
+    const int nFile = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (nFile < 0)
+        return fault(PackageFault::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(nFile);
+    if (info.st_size <= 0)
+        return fault(PackageFault::Empty, QStringLiteral("the file is empty"));
+    if (static_cast<unsigned long long>(info.st_size) > 0xFFFFFFFFULL)
+        return fault(PackageFault::TooLarge, QStringLiteral("%1 bytes do not fit the length word").arg(info.st_size));
+    return PackageFault::None;
 }
 
 bool UpgradePortManager::initManager()

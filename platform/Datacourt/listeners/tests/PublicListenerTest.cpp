@@ -45,6 +45,10 @@
 #include <memory>
 #include <numeric>
 #include <set>
+#include <vector>
+#include <string>
+#include <thread>
+#include <mutex>
 
 using namespace Datacourt;
 using namespace Datacourt::ProgramModuleNameSpace;
@@ -739,6 +743,64 @@ TEST_F(PublicListenerTest, ATerminalThatStopsReadingShowsOnlyWhatItTookUntilItIs
     ASSERT_TRUE(agent().waitFor([&] { return agent().fetches().size() == 1; }, 20000));
     EXPECT_EQ(agent().fetches().front().result.strError, "stalled on purpose until the client ended the link");
     EXPECT_FALSE(m_pListener->isTaskActive());
+}
+
+// A link's final record goes to the final-record sink on the follower
+// thread before it is signalled, so a receiver keeps it before anyone hears
+// of it. Closing the listener ends the links still under way, which is the
+// client's end and no terminal's result: nothing of it is reported.
+TEST_F(PublicListenerTest, AFinalRecordReachesTheSinkFirstAndAClosingListenerReportsNone)
+{
+    CGetUploadProcessThreadPool* pPool = CGetUploadProcessThreadPool::Instance();
+    std::mutex mutex;
+    std::vector<std::string> heard; // "sink:" or "signal:", account, type, in the order heard
+    bool bSinkOnThisThread = false;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    const auto hear = [&](const char* szWho, const UploadState& state) {
+        std::lock_guard<std::mutex> lock(mutex);
+        heard.push_back(std::string(szWho) + state.strDevAccount + ":" + std::to_string(state.type));
+    };
+    pPool->setFinalRecordSink([&](const UploadState& state) {
+        hear("sink:", state);
+        std::lock_guard<std::mutex> lock(mutex);
+        bSinkOnThisThread = bSinkOnThisThread || std::this_thread::get_id() == mainThread;
+    });
+    const std::shared_ptr<void> removeSink(nullptr, [pPool](void*) { pPool->setFinalRecordSink(nullptr); });
+    const QMetaObject::Connection spy = QObject::connect(
+        pPool, &CGetUploadProcessThreadPool::signalUploadStateUpdate, m_pListener,
+        [&](const UploadState& state) {
+            if (state.isFinal())
+                hear("signal:", state);
+        },
+        Qt::DirectConnection);
+    const std::shared_ptr<void> disconnect(nullptr, [&spy](void*) { QObject::disconnect(spy); });
+    const auto heardSoFar = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return heard;
+    };
+
+    auto pWhole = online("WHOLE", 64);
+    auto pHalted = online("HALTED", 65);
+    ASSERT_TRUE(pWhole && pHalted);
+    agent(1).setStallAtPercent(40);
+    const unsigned nSchedule = storeSchedule({storeProgram("closing", 262144)});
+    ASSERT_TRUE(pWhole->doScheduleRelease(release(nSchedule, 12)));
+    ASSERT_TRUE(pHalted->doScheduleRelease(release(nSchedule, 13)));
+    ASSERT_TRUE(waitFinal("WHOLE"));
+    EXPECT_EQ((std::vector<std::string>{"sink:WHOLE:100", "signal:WHOLE:100"}), heardSoFar());
+    EXPECT_FALSE(bSinkOnThisThread);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto records = recordsOf("HALTED");
+        return !records.empty() && records.back().nProgress >= 39;
+    })) << describe(recordsOf("HALTED"));
+
+    m_pListener->uninitListener();
+    EXPECT_EQ(pPool->activeCount(), 0);
+    ASSERT_TRUE(agent(1).waitFor([&] { return agent(1).fetches().size() == 1; }, 20000));
+    EXPECT_FALSE(agent(1).fetches().front().result.bComplete);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ((std::vector<std::string>{"sink:WHOLE:100", "signal:WHOLE:100"}), heardSoFar());
+    EXPECT_FALSE(recordsOf("HALTED").back().isFinal()) << describe(recordsOf("HALTED"));
 }
 
 TEST_F(PublicListenerTest, HundredThirtyTerminalsAtOnceAllFinish)

@@ -35,6 +35,22 @@ bool upgradeExisting(const std::string& strName, const QString& strPath)
     return false;
 }
 
+// A commit that waits for the drive (two or three flushes a statement)
+// made the states of a release to many terminals wait for seconds in a
+// queue, and a process ended meanwhile lost them. Written ahead to a log,
+// a commit is the operating system's once it returns: an ended or killed
+// process loses none, a power cut at most the last ones, and the file
+// stays whole either way. Logged when the file cannot use one; it then
+// works as before.
+void useWriteAheadLog(Rowkeeper::CSQLite3Conn& conn, const QString& strPath)
+{
+    Rowkeeper::CSQLite3Recordset mode;
+    if (!conn.Execute("PRAGMA journal_mode=WAL", mode) || mode.IsEOF() || mode.GetString(0) != "wal" ||
+        !conn.Execute("PRAGMA synchronous=NORMAL"))
+        logError(QStringLiteral("database %1 keeps waiting for the drive at each commit: no write-ahead log (%2)")
+                     .arg(strPath, QString::fromStdString(conn.GetLastError())));
+}
+
 } // namespace
 
 bool CBaseDBConn::EnsureOpen()
@@ -45,7 +61,10 @@ bool CBaseDBConn::EnsureOpen()
     if (m_conn.IsOpen())
         return true;
     const QString strPath = CDatacourt::databasePath(m_strDatabaseName);
-    return upgradeExisting(m_strDatabaseName, strPath) && m_conn.Open(strPath.toStdString());
+    if (!upgradeExisting(m_strDatabaseName, strPath) || !m_conn.Open(strPath.toStdString()))
+        return false;
+    useWriteAheadLog(m_conn, strPath);
+    return true;
 }
 
 void CBaseDBConn::Close()

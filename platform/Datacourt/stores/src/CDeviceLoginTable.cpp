@@ -78,24 +78,32 @@ bool CDeviceLoginTable::login(long& lHandle, const LoginParam& param, Keel::Erro
     if (!session->link)
         return failLogin(strAddress, ErrDeviceUnreachable, "no connection", &error);
     CFrameLink& link = *session->link;
+    // CPace on the password: neither what the client sends nor what it
+    // answers lets a host in the terminal's place test a guess offline. On
+    // every failure below the link closes with nothing more sent.
     SLoginHello hello;
     hello.strUser = param.strUserName;
     hello.clientNonce = makeNonce();
+    const std::unique_ptr<CCpaceParty> pPake = startClientLogin(param.strPassword, hello.strUser, hello.clientNonce);
+    if (!pPake)
+        return failLogin(strAddress, ErrSecureExchange, "no key exchange could be started", &error);
+    hello.share = pPake->share();
     link.send(EFrameType::LoginHello, link.nextSequence(), encodeLoginHello(hello));
     SFrame frame;
-    Nonce serverNonce{};
+    SLoginChallenge challenge;
     int nFail = 0;
-    if (!receiveStep(link, EFrameType::LoginChallenge, frame, nFail) || !decodeNonce(frame.payload, serverNonce))
+    if (!receiveStep(link, EFrameType::LoginChallenge, frame, nFail) || !decodeLoginChallenge(frame.payload, challenge))
         return failLogin(strAddress, nFail ? nFail : ErrDeviceAnswer, "no challenge", &error);
-    link.send(EFrameType::LoginProof, link.nextSequence(),
-              encodeDigest(loginProof(param.strPassword, param.strUserName, hello.clientNonce, serverNonce)));
-    Digest accepted{};
-    if (!receiveStep(link, EFrameType::LoginAccepted, frame, nFail) || !decodeDigest(frame.payload, accepted))
+    if (!pPake->receive(challenge.share, loginTerminalAd(challenge.serverNonce)))
+        return failLogin(strAddress, ErrSecureExchange, "the terminal's key share is invalid", &error);
+    link.send(EFrameType::LoginProof, link.nextSequence(), encodeLoginTag(pPake->ownTag()));
+    CpaceTag accepted{};
+    if (!receiveStep(link, EFrameType::LoginAccepted, frame, nFail) || !decodeLoginTag(frame.payload, accepted))
         return failLogin(strAddress, nFail ? nFail : ErrDeviceAnswer, "login not accepted", &error);
-    // A host that does not know the password cannot prove it back.
-    if (!sameDigest(accepted, loginAcceptProof(param.strPassword, param.strUserName, hello.clientNonce, serverNonce)))
+    // A host that does not know the password cannot confirm the shared key.
+    if (!pPake->checkPeerTag(accepted.data(), accepted.size()))
         return failLogin(strAddress, ErrSecureExchange, "the terminal did not prove the password", &error);
-    session->linkKey = loginLinkKey(param.strPassword, hello.clientNonce, serverNonce);
+    session->linkKey = loginLinkKey(*pPake, hello.clientNonce, challenge.serverNonce);
     std::lock_guard<std::mutex> lock(m_mutex);
     lHandle = m_lNextHandle++;
     m_mapSessions[lHandle] = session;

@@ -1,8 +1,8 @@
 #pragma once
 // The direct device logins of this process (docs/terminal-protocols.md,
-// section 6), keyed by handle. A login proves the terminal's password by
-// challenge and response and checks the terminal's proof back; its
-// operations run one at a time per login, each step within
+// section 7), keyed by handle. A login runs CPace on the terminal's
+// password and checks the terminal's confirmation before it sends anything
+// more; its operations run one at a time per login, each step within
 // kTerminalTimeoutMs. Any thread; a silent terminal blocks only its caller.
 #include "Datacourt/TerminalRecords.h"
 

@@ -43,9 +43,8 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_NOT_PROVEN,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The device could not prove that it knows the password or reset file: "
-                       "another device may be answering in its place. The request was not sent; that device got "
-                       "only a proof bound to the password, which it may use to guess it: if in doubt, change "
-                       "the password.")},
+                       "another device may be answering in its place. The request was not sent; that device "
+                       "learned at most whether one guess of the password or reset file was right.")},
     {LANPROBE_ERR_NOT_RECORDED,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The list of this client's terminals could not be written: a password or change the "
@@ -58,6 +57,9 @@ const LanprobeText kTexts[] = {
     {LANPROBE_ERR_MAC_OF_ANOTHER,
      QT_TRANSLATE_NOOP("CErrorInfoMgr",
                        "The MAC address shown for this terminal is not the one it said: nothing was sent.")},
+    {LANPROBE_ERR_BAD_FIELDS,
+     QT_TRANSLATE_NOOP("CErrorInfoMgr",
+                       "The change names network parameters this client does not know: nothing was sent.")},
 };
 
 } // namespace

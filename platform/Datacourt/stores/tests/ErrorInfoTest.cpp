@@ -75,9 +75,11 @@ TEST(ErrorInfoTest, LanDiscoveryCodesAnswerUnderModuleThirteen)
     EXPECT_EQ("The reset file is not a regular file.", errors.GetErrorInfoByCode(ModuleLanprobe, 3008));
     EXPECT_EQ("The device was not found on the local network.", errors.GetErrorInfoByCode(13, 3003));
     EXPECT_EQ("The device could not prove that it knows the password or reset file: another device may be "
-              "answering in its place. The request was not sent; that device got only a proof bound to the "
-              "password, which it may use to guess it: if in doubt, change the password.",
+              "answering in its place. The request was not sent; that device learned at most whether one guess "
+              "of the password or reset file was right.",
               errors.GetErrorInfoByCode(ModuleLanprobe, 3019));
     EXPECT_EQ("Several terminals claim this MAC address and this client knows none of them by it: nothing was sent.",
               errors.GetErrorInfoByCode(ModuleLanprobe, 3022));
+    EXPECT_EQ("The change names network parameters this client does not know: nothing was sent.",
+              errors.GetErrorInfoByCode(ModuleLanprobe, 3024));
 }

@@ -1,6 +1,7 @@
 #include "MultiMaterialModel.h"
 
 #include "Datacourt/KindPicture.h"
+#include "MaterialNameDelegate.h"
 
 #include "Datacourt/CImageAccessor.h"
 #include "Datacourt/CProgramResourceManager.h"
@@ -93,6 +94,8 @@ void MultiMaterialModel::loadMaterials(QStandardItem* pGroup, int nMaterialKind)
         if (strName.isEmpty())
             strName = pInfo->getPorgramResourceNameQString();
         auto* pItem = dragItem(strName, MaterialDragKind::Material);
+        // A typed text is shown by its words, not by its file's name.
+        pItem->setData(strName != pInfo->getPorgramResourceNameQString(), MaterialNameDelegate::kNamedByWordsRole);
         pItem->setData(pInfo->id(), MaterialDragRole::MaterialId);
         pItem->setData(pInfo->getProgramResourceType(), MaterialDragRole::MaterialType);
         pItem->setData(thumbnailIcon(pInfo->getPorgramResourceThumbnailPath(),

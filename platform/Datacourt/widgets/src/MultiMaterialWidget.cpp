@@ -6,6 +6,7 @@
 #include "Datacourt/CMaterialStoreEvents.h"
 #include "Datacourt/CProgramResourceManager.h"
 #include "Datacourt/MaterialType.h"
+#include "MaterialNameDelegate.h"
 #include "MultiMaterialModel.h"
 
 #include <Keel/CSingleton.h>
@@ -89,6 +90,7 @@ MultiMaterialWidget::MultiMaterialWidget(QWidget* pParent)
     m_pTreeView->setIconSize(QSize(64, 36));
     m_pTreeView->setVerticalScrollBar(new Loomkit::CVerScrollBar(m_pTreeView));
     m_pTreeView->setTextElideMode(Qt::ElideMiddle);
+    m_pTreeView->setItemDelegate(new MaterialNameDelegate(m_pTreeView));
 
     auto* pTopRow = new QHBoxLayout;
     pTopRow->setContentsMargins(0, 0, 0, 0);

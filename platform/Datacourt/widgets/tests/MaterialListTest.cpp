@@ -14,6 +14,9 @@
 #include <Loomkit/CTestSeams.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPaintEngine>
 #include <QComboBox>
 #include <QDataStream>
 #include <QDir>
@@ -24,7 +27,10 @@
 #include <QSet>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
+
+#include <climits>
 
 #include <sys/stat.h>
 
@@ -307,4 +313,137 @@ TEST_F(MaterialListTest, TypedTextsAreNamedByTheirFirstWords)
     ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
     list.clearContent();
     EXPECT_EQ(names(list, {0}).value(2), QStringLiteral("text.txt")) << "a pipe in its place";
+}
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, as they were drawn, and
+// where (the baseline's start on the device).
+class CTextRecorder : public QPaintDevice
+{
+public:
+    explicit CTextRecorder(const QSize& size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<QPair<QPointF, QString>>& texts() const { return m_engine.m_texts; }
+
+protected:
+    int metric(PaintDeviceMetric eMetric) const override
+    {
+        switch (eMetric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class CEngine : public QPaintEngine
+    {
+    public:
+        CEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                m_transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            m_texts.append({m_transform.map(at), item.text()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QTransform m_transform;
+        QList<QPair<QPointF, QString>> m_texts;
+    };
+    mutable CEngine m_engine;
+    QSize m_size;
+};
+
+// The text the list's view paints in a row (its viewport rectangle).
+QString paintedTextIn(const MultiMaterialWidget& list, const QRect& row)
+{
+    QWidget* pViewport = list.treeView()->viewport();
+    CTextRecorder recorder(pViewport->size());
+    pViewport->render(&recorder);
+    QString strText;
+    for (const auto& text : recorder.texts()) {
+        if (text.first.y() >= row.top() && text.first.y() <= row.bottom())
+            strText += text.second;
+    }
+    return strText;
+}
+
+} // namespace
+
+// A typed text whose name does not fit the list's column is cut after a
+// whole word, with an ellipsis, at every width from the narrowest column
+// to one where it fits whole; its whole name is its tool tip. A file's name
+// keeps the view's own cut in the middle, which keeps its suffix.
+TEST_F(MaterialListTest, ATypedTextsNameIsCutBetweenWords)
+{
+    auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
+    ASSERT_GT(pStore->addTextMaterial(QStringLiteral("Opening hours nine to five every weekday")), 0);
+    ASSERT_GT(pStore->addStaticMaterial(writeFile(QStringLiteral("quarterly-results-presentation-final.txt"), "x"),
+                                        false),
+              0);
+    MultiMaterialWidget list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QModelIndex materials = model(list)->index(0, 0);
+    const QModelIndex typed = model(list)->index(0, 0, materials);
+    const QModelIndex file = model(list)->index(1, 0, materials);
+    ASSERT_EQ(file.data().toString(), QStringLiteral("quarterly-results-presentation-final.txt"));
+    const QString strName = typed.data().toString();
+    ASSERT_EQ(strName, QStringLiteral("Text: Opening hours nine to five\u2026"));
+    QString strWords = strName;
+    strWords.chop(1);
+    const QStringList words = strWords.split(QLatin1Char(' '));
+
+    // The help event a resting pointer sends shows the whole name.
+    const QRect rowRect = list.treeView()->visualRect(typed);
+    QHelpEvent help(QEvent::ToolTip, rowRect.center(), list.treeView()->viewport()->mapToGlobal(rowRect.center()));
+    QApplication::sendEvent(list.treeView()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), strName);
+    QToolTip::hideText();
+
+    bool bCutSeen = false;
+    bool bWholeSeen = false;
+    for (int nWidth = 160; nWidth <= 560; nWidth += 4) {
+        SCOPED_TRACE(nWidth);
+        list.resize(nWidth, 400);
+        QApplication::processEvents();
+        const int nColumn = list.treeView()->visualRect(typed).width();
+        const QString strTyped = paintedTextIn(list, list.treeView()->visualRect(typed));
+        const QString strFile = paintedTextIn(list, list.treeView()->visualRect(file));
+        ASSERT_FALSE(strTyped.isEmpty());
+        EXPECT_LE(list.treeView()->fontMetrics().horizontalAdvance(strTyped), nColumn);
+        if (strTyped == strName) {
+            bWholeSeen = true;
+        } else {
+            // Whole words of the name, then the ellipsis.
+            bCutSeen = true;
+            ASSERT_TRUE(strTyped.endsWith(QChar(0x2026))) << strTyped.toStdString();
+            const QStringList kept = strTyped.chopped(1).split(QLatin1Char(' '));
+            EXPECT_EQ(kept.join(' ').toStdString(), words.mid(0, kept.size()).join(' ').toStdString())
+                << strTyped.toStdString();
+        }
+        // The file's name is cut in its middle, if at all: its suffix stays.
+        ASSERT_FALSE(strFile.isEmpty());
+        EXPECT_TRUE(strFile.endsWith(QStringLiteral(".txt"))) << strFile.toStdString();
+    }
+    EXPECT_TRUE(bCutSeen);
+    EXPECT_TRUE(bWholeSeen);
 }

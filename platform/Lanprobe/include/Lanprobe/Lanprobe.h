@@ -62,9 +62,9 @@ enum
     LANPROBE_ERR_ALREADY_STARTED = 3016,
     LANPROBE_ERR_IN_CALLBACK = 3017,
     LANPROBE_ERR_NOT_ACTIVATED = 3018,
-    // The device could not prove the password or reset file: the request was
-    // not sent, but the device got this client's proof, bound to the password
-    // or file, against which it can test guesses offline (one scrypt run each).
+    // The device could not prove the password or reset file: another device
+    // may be answering in its place; the request was not sent, and that
+    // device learned at most whether one guess of the password or file was right.
     LANPROBE_ERR_NOT_PROVEN = 3019,
     LANPROBE_ERR_UNCONFIRMED =
         3020, // a first password needs the operator's confirmation (Lanprobe_CheckActivation): nothing was sent
@@ -73,8 +73,10 @@ enum
                                          // it ends
     LANPROBE_ERR_SEVERAL_SERIALS = 3022, // several serials claim the MAC and none is the one known terminal with it:
                                          // nothing was sent
-    LANPROBE_ERR_MAC_OF_ANOTHER = 3023   // the MAC given with a serial is not the one that serial's terminal said:
+    LANPROBE_ERR_MAC_OF_ANOTHER = 3023,  // the MAC given with a serial is not the one that serial's terminal said:
                                          // nothing was sent
+    LANPROBE_ERR_BAD_FIELDS = 3024 // LANPROBE_NET_PARAM::dwFields names fields this library does not know, or names
+                                   // fields without LANPROBE_NET_FIELDS_NAMED: nothing was sent
 };
 
 // What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
@@ -135,13 +137,26 @@ typedef struct tagLANPROBE_DEVICE_INFO
     uint8_t byRes6[2];          // 486
 } LANPROBE_DEVICE_INFO;
 
+// The fields a network-parameter change sets (LANPROBE_NET_PARAM::dwFields).
+#define LANPROBE_NET_IPV4 0x01u
+#define LANPROBE_NET_MASK 0x02u
+#define LANPROBE_NET_GATEWAY 0x04u
+#define LANPROBE_NET_PORT 0x08u
+#define LANPROBE_NET_SECOND_PORT 0x10u
+// dwFields names the fields the change sets: the terminal keeps every other
+// as it is, and the library reads no other field of the record. Without it
+// (a record zero-filled before dwFields existed) the change sets address,
+// mask, port and second port, and the gateway when it is not empty.
+#define LANPROBE_NET_FIELDS_NAMED 0x80000000u
+
 // New network parameters (440 bytes); zero-filled, texts zero-terminated.
 typedef struct tagLANPROBE_NET_PARAM
 {
     char szIPv4[16];      // 0
     char szMask[16];      // 16
     char szGateway[16];   // 32
-    uint8_t byRes1[256];  // 48
+    uint32_t dwFields;    // 48: LANPROBE_NET_FIELDS_NAMED and the LANPROBE_NET_ bits of the fields set, or 0
+    uint8_t byRes1[252];  // 52
     uint16_t wPort;       // 304
     uint16_t wRes2;       // 306
     uint16_t wSecondPort; // 308
@@ -214,8 +229,8 @@ static_assert(
         offsetof(LANPROBE_DEVICE_INFO, byAnsweredInquiry) == 484 && offsetof(LANPROBE_DEVICE_INFO, byMoved) == 485,
     "found-device record offsets");
 static_assert(sizeof(LANPROBE_NET_PARAM) == 440 && offsetof(LANPROBE_NET_PARAM, szMask) == 16 &&
-                  offsetof(LANPROBE_NET_PARAM, szGateway) == 32 && offsetof(LANPROBE_NET_PARAM, wPort) == 304 &&
-                  offsetof(LANPROBE_NET_PARAM, wSecondPort) == 308,
+                  offsetof(LANPROBE_NET_PARAM, szGateway) == 32 && offsetof(LANPROBE_NET_PARAM, dwFields) == 48 &&
+                  offsetof(LANPROBE_NET_PARAM, wPort) == 304 && offsetof(LANPROBE_NET_PARAM, wSecondPort) == 308,
               "network-parameter record");
 static_assert(sizeof(LANPROBE_NET_RESULT) == 128, "result record");
 static_assert(sizeof(LANPROBE_RESET_REQUEST) == 260 && offsetof(LANPROBE_RESET_REQUEST, byData) == 4,
@@ -271,7 +286,13 @@ LANPROBE_API int Lanprobe_ConfirmMove(const char* szSerialNo, const LANPROBE_END
 LANPROBE_API int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const char* szPassword,
                                                   const LANPROBE_ENDPOINT* pConfirmed);
 // Changes a device's address, mask, gateway and port (by MAC) with its manager
-// password; 1 on success. The MAC reaches the known terminal whose address
+// password; 1 on success. The change carries the fields pParam->dwFields
+// names and the terminal keeps every other (LANPROBE_NET_FIELDS_NAMED);
+// LANPROBE_ERR_BAD_FIELDS (nothing sent) for bits this library does not
+// know, LANPROBE_ERR_BAD_ARGUMENT for a field named empty (a text) or 0 (the
+// port). After a change that moves the terminal, nothing its new address
+// said before the change began becomes its record: until it speaks there
+// it has none (LANPROBE_ERR_NO_ANSWER). The MAC reaches the known terminal whose address
 // said it, else the one listed serial that did; LANPROBE_ERR_SEVERAL_SERIALS
 // (nothing sent) when several do. pResult (nResultSize >= 128) gets the attempts left
 // and the lock minutes. This call and Lanprobe_ResetPasswd fail with

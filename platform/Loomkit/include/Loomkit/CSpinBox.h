@@ -3,8 +3,11 @@
 //
 // A value can be marked unknown (setValueUnknown): the box then shows no
 // text and offers no steps, since a step from an unknown value would be a
-// value nobody chose; a value typed and committed by the operator, or
-// setValue after setValueUnknown(false), makes it known again.
+// value nobody chose, and the wheel does nothing; a value typed and
+// committed by the operator, or setValue after setValueUnknown(false),
+// makes it known again. Digits typed over no value are a value the operator
+// chose: an arrow or a step key commits them (valueChanged, the box known)
+// and steps from them, as over a known value.
 //
 // An arrow pressed with the mouse steps by the toolkit's one rule
 // (CStepGesture): a click is one step, a hold steps for as long as the
@@ -45,11 +48,13 @@ public:
 protected:
     QString textFromValue(int nValue) const override;
     StepEnabled stepEnabled() const override;
+    void stepBy(int nSteps) override;
     bool event(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
 
 private:
     bool m_bValueUnknown = false;
@@ -60,6 +65,8 @@ private:
     void releaseGrab();
     // Ends the base's repeat of a held arrow.
     void endRepeat();
+    // Digits typed over no value that make a value of the range.
+    bool holdsTypedValue() const;
     // The arrow at pos (SC_None elsewhere).
     QStyle::SubControl arrowAt(const QPoint& pos) const;
 };

@@ -1,5 +1,5 @@
 // Records of the direct device login's operations (docs/terminal-protocols.md,
-// section 6). Ours; byte-exact, little-endian; texts are UTF-8 text fields
+// section 7). Ours; byte-exact, little-endian; texts are UTF-8 text fields
 // with a terminator.
 #pragma once
 

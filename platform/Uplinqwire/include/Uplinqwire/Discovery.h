@@ -2,26 +2,27 @@
 // datagram. The client's inquiry goes to a multicast group; terminals answer
 // and announce themselves by unicast (Presence). Activation, network
 // parameters, configuration reads and password resets run as a unicast
-// exchange: an ephemeral X25519 key agreement mixed with a slow key from
-// the secret the operation proves (the manager password, the reset file),
-// proofs of the keys both ways, then one sealed request and one sealed
-// answer (AES-256-GCM, Seal.h). Payload codecs, the inquiry's filter of
-// answered serials and the key derivation; shared by the Lanprobe library
-// and the simulator. Decoders check every length before use.
+// exchange: a CPace run (Cpace.h) on the secret the operation proves (the
+// manager password, the reset file; none for activation and the
+// configuration read), its confirmation tags both ways, then one sealed
+// request and one sealed answer (AES-256-GCM, Seal.h) under a key from its
+// shared key. Payload codecs, the inquiry's filter of answered serials and
+// the exchange's CPace inputs; shared by the Lanprobe library and the
+// simulator. Decoders check every length before use.
 #pragma once
 
 #include <Uplinqwire/Auth.h>
+#include <Uplinqwire/Cpace.h>
 #include <Uplinqwire/Messages.h>
 #include <Uplinqwire/Seal.h>
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace uplinqwire {
 
-using ExchangeKey = std::array<uint8_t, kExchangeKeySize>;
+static_assert(kExchangeShareSize == kCpaceShareSize && kExchangeTagSize == kCpaceTagSize,
+              "the frame table's sizes are CPace's");
 
 // Text widths of the client's found-device record; a text travels only when
 // it fits its field with a terminator.
@@ -76,7 +77,7 @@ struct SPresence
 enum class ELanOperation : uint32_t
 {
     Activate = 1,     // target serial, the first password
-    SetNetParams = 2, // target MAC, manager password, address, mask, gateway, port, second port
+    SetNetParams = 2, // target MAC, manager password, the fields it carries (ENetField) and their values
     ReadConfig = 3,   // target serial, configuration type, input
     ResetPassword = 4 // target serial, reset file content, new password
 };
@@ -99,6 +100,21 @@ enum ELanResult : uint32_t
 constexpr size_t kMaxLanPassword = 64;
 constexpr size_t kMaxLanData = 16 * 1024; // configuration data and reset files
 
+// The fields a network-parameter change carries (SLanRequest::nFields): the
+// terminal takes these and keeps every other as it is. Other operations
+// carry none.
+enum ENetField : uint32_t
+{
+    kNetFieldIpv4 = 0x01,
+    kNetFieldMask = 0x02,
+    kNetFieldGateway = 0x04,
+    kNetFieldPort = 0x08,
+    kNetFieldSecondPort = 0x10,
+    kNetFieldsAll = 0x1F
+};
+
+// A field not carried travels empty (a text) or 0 (a port): the codecs
+// refuse anything else, and any bit of nFields beyond kNetFieldsAll.
 struct SLanRequest
 {
     std::string strTarget; // serial, or MAC for SetNetParams
@@ -106,7 +122,8 @@ struct SLanRequest
     std::string strIpv4, strMask, strGateway;
     uint16_t nPort = 0, nAuxPort = 0;
     uint32_t nConfigType = 0;
-    Bytes data; // configuration input or reset file
+    uint32_t nFields = 0; // ENetField bits
+    Bytes data;           // configuration input or reset file
 };
 
 struct SLanAnswer
@@ -117,9 +134,20 @@ struct SLanAnswer
     Bytes data;
 };
 
-struct SKeyMessage
+// The client's first datagram: the operation and its CPace share (the
+// initiator's), with its nonce Nc (the run's session id).
+struct SKeyOffer
 {
-    ExchangeKey publicKey{};
+    uint32_t nOperation = 0;
+    CpaceShare share{};
+    Nonce nonce{};
+};
+
+// The terminal's answer: its CPace share (the responder's) and its nonce Nt
+// (its associated data).
+struct SKeyAccept
+{
+    CpaceShare share{};
     Nonce nonce{};
 };
 
@@ -129,57 +157,48 @@ struct SSealedMessage
     Bytes sealed;
 };
 
-// The client's key proof, and the device it means (serial and MAC of the
-// Presence it reached the terminal through).
+// The client's confirmation tag, and the device it means (serial and MAC of
+// the Presence it reached the terminal through: the client's associated
+// data).
 struct SClientProof
 {
     uint32_t nOperation = 0;
     std::string strSerial;
     std::string strMac;
-    Digest proof{};
+    CpaceTag tag{};
 };
 
-// The terminal's answer to it: its own key proof when nResult is kLanOk;
-// otherwise why it goes no further (not its serial or MAC, a wrong or
-// locked password, a refused reset file, already activated), proof zero.
+// The terminal's answer to it: its own confirmation tag when nResult is
+// kLanOk; otherwise why it goes no further (not its serial or MAC, a wrong
+// or locked password, a refused reset file, already activated), tag zero.
 struct STerminalProof
 {
     uint32_t nOperation = 0;
     uint32_t nResult = kLanOk;
     uint8_t nAttemptsLeft = 0;
     uint8_t nLockMinutes = 0;
-    Digest proof{};
+    CpaceTag tag{};
 };
 
-// The keys of one exchange; wiped when it ends.
-struct SExchangeKeys
-{
-    Digest clientProof{};   // sent by the client
-    Digest terminalProof{}; // sent by the terminal
-    Digest seal{};          // the request and the answer are sealed under it
-    SExchangeKeys() = default;
-    SExchangeKeys(const SExchangeKeys&) = default;
-    SExchangeKeys& operator=(const SExchangeKeys&) = default;
-    ~SExchangeKeys();
-};
+// The CPace inputs of an exchange (9.4): the channel identifier
+// lv_cat("LPRB-CLIENT", "LPRB-TERMINAL", uint32 operation), the client's
+// associated data lv_cat(serial, MAC), and the key both seals are made
+// under, deriveKey("LPRB-SEAL", that associated data), from a party that
+// took the peer's share.
+Bytes lanCpaceChannel(uint32_t nOperation);
+Bytes lanClientAd(const std::string& strSerial, const std::string& strMac);
+Digest lanSealKey(const CCpaceParty& party, const Bytes& clientAd);
 
-// The slow function over the proven secret: scrypt with N = 2^15, r = 8,
-// p = 1 (32 MiB), so each guess of a password costs that much again.
-constexpr uint64_t kProofScryptN = uint64_t(1) << 15;
-constexpr uint32_t kProofScryptR = 8;
-constexpr uint32_t kProofScryptP = 1;
-
-// True for the operations whose secret the terminal already has and both
-// sides prove: network parameters (the manager password) and the reset
-// (the reset file). The others run trust-on-first-use.
 bool operationProvesSecret(ELanOperation eOperation);
 
 Bytes encodeInquiry(const SInquiry& inquiry);
 bool decodeInquiry(const Bytes& payload, SInquiry& inquiry);
 Bytes encodePresence(const SPresence& presence); // empty when a text does not fit
 bool decodePresence(const Bytes& payload, SPresence& presence);
-Bytes encodeKeyMessage(const SKeyMessage& message);
-bool decodeKeyMessage(const Bytes& payload, SKeyMessage& message);
+Bytes encodeKeyOffer(const SKeyOffer& message);
+bool decodeKeyOffer(const Bytes& payload, SKeyOffer& message);
+Bytes encodeKeyAccept(const SKeyAccept& message);
+bool decodeKeyAccept(const Bytes& payload, SKeyAccept& message);
 Bytes encodeSealedMessage(const SSealedMessage& message);
 bool decodeSealedMessage(const Bytes& payload, SSealedMessage& message);
 Bytes encodeClientProof(const SClientProof& message); // empty when a text does not fit
@@ -197,31 +216,5 @@ bool decodeDatagram(const uint8_t* pData, size_t nSize, SFrame& frame);
 // The inquiry filter: four bit positions from SHA-256 of the serial.
 void filterAdd(Bytes& filter, const std::string& strSerial);
 bool filterHas(const Bytes& filter, const std::string& strSerial);
-
-// One side's ephemeral X25519 key pair; the private half never leaves it.
-class CExchangeKeyPair
-{
-public:
-    CExchangeKeyPair(); // throws when no key can be made
-    ~CExchangeKeyPair();
-    CExchangeKeyPair(const CExchangeKeyPair&) = delete;
-    CExchangeKeyPair& operator=(const CExchangeKeyPair&) = delete;
-
-    const ExchangeKey& publicKey() const { return m_public; }
-    // The keys of the exchange of offer and accept (one of them this pair's)
-    // for the operation on the device with that serial and MAC
-    // (docs/terminal-protocols.md, 9.4): the X25519 secret, and with a
-    // secret (pSecret not null) scrypt of it salted with the terminal's
-    // nonce and the serial, through HKDF-SHA256 over the transcript. False
-    // when the peer's key is unusable or a function fails.
-    bool deriveKeys(const SKeyMessage& offer, const SKeyMessage& accept, bool bClient, uint32_t nOperation,
-                    const std::string& strSerial, const std::string& strMac, const uint8_t* pSecret, size_t nSecret,
-                    SExchangeKeys& keys) const;
-
-private:
-    struct SPrivate;
-    std::unique_ptr<SPrivate> m_p;
-    ExchangeKey m_public{};
-};
 
 } // namespace uplinqwire

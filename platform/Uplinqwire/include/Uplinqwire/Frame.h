@@ -27,7 +27,8 @@ constexpr size_t kLoginUserFieldSize = 64;
 constexpr uint32_t kMaxDeviceBody = 64 * 1024;
 constexpr uint32_t kInquiryFilterSize = 2048;     // bytes of an inquiry's filter of answered serials
 constexpr uint32_t kMaxPresence = 24 + 11 * 256;  // fixed part and eleven length-prefixed texts
-constexpr uint32_t kExchangeKeySize = 32;         // X25519 public key
+constexpr uint32_t kExchangeShareSize = 32;       // a discovery exchange's CPace share (ristretto255 element)
+constexpr uint32_t kExchangeTagSize = 64;         // its key-confirmation tag (HMAC-SHA-512)
 constexpr uint32_t kMaxExchangePlain = 20 * 1024; // an exchange's request or answer before sealing
 
 enum class EFrameType : uint16_t

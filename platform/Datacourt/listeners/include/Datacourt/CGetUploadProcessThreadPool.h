@@ -22,8 +22,11 @@ namespace Datacourt {
 // as signalUploadStateUpdate: at each change of type, and for the progress
 // in between at most once per kReportPeriodMs, so many transfers do not
 // flood the GUI thread. The last record of a connection has a final type
-// (100, 102 to 107). One per process (Loomkit::CUiSingleton; create it on
-// the GUI thread); follow and stopAll from any thread but the follower's.
+// (100, 102 to 107); it goes to the final-record sink first
+// (setFinalRecordSink), on the follower thread, so a result is kept the
+// moment the client learns it, not only once a queued signal is handled.
+// One per process (Loomkit::CUiSingleton; create it on the GUI thread);
+// follow, stopReporting and stopAll from any thread but the follower's.
 // Signals come from the follower thread: receivers on the GUI thread get
 // them queued.
 class DATACOURT_EXPORT CGetUploadProcessThreadPool : public QObject,
@@ -39,6 +42,9 @@ public:
     static constexpr int kStallSeconds = 120;
     static constexpr int kGiveUpWaitMs = 5000;
     using ClockFn = std::function<std::chrono::steady_clock::time_point()>;
+    // Takes each final record on the follower thread before it is
+    // signalled; the follower goes on once it returned.
+    using FinalRecordSink = std::function<void(const UploadState&)>;
 
     // Shared between the listener and the follower for one connection.
     struct SLinkControl
@@ -60,9 +66,16 @@ public:
     // once, as an error naming the terminal and the cause.
     void follow(int nListenHandle, int nSlot, const UploadState& first, const std::string& strTerminal,
                 std::shared_ptr<SLinkControl> pControl, std::shared_ptr<void> pKeepAlive);
+    // From now until stopAll returns nothing is reported: the listener is
+    // about to close, and how its closing ends the links is the client's
+    // end, not a terminal's result.
+    void stopReporting();
     // Ends every following without a last record (waits for the follower
-    // thread); later follow calls start it again.
+    // thread); later follow calls start it again and report again.
     void stopAll();
+    // Replaces the sink (null: none); returns once no call of the earlier
+    // one runs. Any thread but the follower's.
+    void setFinalRecordSink(FinalRecordSink sink);
     int activeCount() const { return m_nActive; }
     // The follower's clock (tests move it; empty: the steady clock). Set it
     // while nothing is followed.
@@ -88,6 +101,9 @@ private:
     std::thread m_thread;
     bool m_bRunning = false; // the follower thread has not left its loop (under m_mutex)
     std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bSilent{false}; // stopReporting until stopAll returns
+    std::mutex m_sinkLock;              // held while the sink runs
+    FinalRecordSink m_sink;             // under m_sinkLock
     ClockFn m_clock;
     std::atomic<int> m_nActive{0};
 };

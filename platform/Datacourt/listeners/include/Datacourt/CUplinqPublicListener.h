@@ -44,7 +44,8 @@ public:
     bool initListener();
     // The same on a given address and port (0: the system picks one).
     bool initListener(const std::string& strAddress, int nPort);
-    // Stops the listener, ends the following of its connections.
+    // Stops the listener, ends the following of its connections; the links
+    // it ends report nothing (their releases were cut short by the client).
     void uninitListener();
     // The port listened on; 0 when not listening.
     int listenPort() const;

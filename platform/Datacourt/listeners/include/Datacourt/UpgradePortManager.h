@@ -27,6 +27,22 @@ public:
     UpgradePortManager();
     ~UpgradePortManager() override;
 
+    // What keeps a file from being served as an upgrade package.
+    enum class PackageFault
+    {
+        None,
+        PathTooLong, // longer than the listener's path field
+        Missing,     // nothing at the path
+        NotAFile,    // a folder, a pipe, a device
+        Unreadable,  // no permission, or it cannot be opened
+        Empty,
+        TooLarge // its length does not fit the length word sent before it
+    };
+    // Checks the package as the listeners will open and serve it, before
+    // any terminal is told to fetch it. strPath is in the system code page
+    // (TerminalUpgradeParam::strFilePath). A fault is logged. Any thread.
+    static PackageFault checkPackage(const std::string& strPath);
+
     bool initManager();
     // Closes every listener and forgets every task.
     bool unInitManager();

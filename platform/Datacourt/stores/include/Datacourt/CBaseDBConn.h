@@ -14,9 +14,13 @@ namespace Datacourt {
 // ("<program folder>/db/<name>.db"). The file is opened on first use (never
 // created; a file of an older schema version is upgraded first, keeping
 // its rows); Close lets a later use open it again, for example after the
-// program folder changed. Callable from any thread: the Rowkeeper
-// connection serialises statements and keeps other threads out of a
-// transaction until it ends. Failures are logged by the connection.
+// program folder changed. Its commits are written ahead to a log and do
+// not wait for the drive: once a commit returns, a process that is killed
+// keeps it (a power cut may lose the last commits, never the file); the
+// file has "-wal" and "-shm" companions while it is open. Callable from
+// any thread: the Rowkeeper connection serialises statements and keeps
+// other threads out of a transaction until it ends. Failures are logged by
+// the connection.
 class DATACOURT_EXPORT CBaseDBConn
 {
 public:
