@@ -148,7 +148,7 @@ TEST_F(AlarmInfoDetailsTest, AHeldAnswerNeverBlocksTheWindow)
     // The GUI thread goes on: a zero timer fires while the terminal holds its answer.
     bool bFired = false;
     QTimer::singleShot(0, [&] { bFired = true; });
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return bFired; }, 1000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return bFired; }));
     EXPECT_TRUE(m_pPanel->isReading());
     ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isReading(); }));
     EXPECT_EQ(reads(0), nBefore + 1);

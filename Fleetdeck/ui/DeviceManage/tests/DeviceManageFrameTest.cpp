@@ -816,7 +816,7 @@ TEST_F(DevicePageDisplayTest, ThreeClicksOnTheVolumeArrowSendThreeSteps)
         terminal(i).commands().delay(NET_UCMS_CMD_PLAY_VOLUME, iRepeatDelay);
     const QPoint arrow = pBox->mapTo(m_pPage, spinBoxArrow(pBox, QStyle::SC_SpinBoxUp).center());
     for (int iClick = 1; iClick <= 3; ++iClick) {
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return QGuiApplication::focusWindow() == pWindow; }, 10000))
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return QGuiApplication::focusWindow() == pWindow; }))
             << "click " << iClick;
         QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, arrow);
         ASSERT_TRUE(vlmtest::waitUntil([&] {
@@ -1198,7 +1198,7 @@ TEST_F(DeviceManagePageTest, ASearchLeavingOneTickedTerminalReadsItsSettings)
     ASSERT_EQ(m_pPage->tickedCount(), 2);
     ASSERT_TRUE(pSpin->isValueUnknown());
     QTest::keyClicks(child<QLineEdit>("lineEditQueryFliter"), QStringLiteral("TERM"));
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown(); }, 5000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown(); }));
     EXPECT_EQ(pSpin->value(), 35);
     EXPECT_TRUE(
         panel()->findChild<Datacourt::CSwitchControlButton*>(QStringLiteral("m_powerSwitchButton"))->isToggled());
