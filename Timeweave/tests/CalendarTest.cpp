@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <WaitUntil.h>
+
 using Timeweave::CScheduleTimeGraphicsView;
 using Timeweave::CScheduleTimeItem;
 using Timeweave::CScheduleTimeScene;
@@ -240,7 +242,7 @@ TEST_F(CalendarTest, TheCloseMarkRemovesItsBlock)
     ASSERT_NE(pBlock, nullptr);
     const QRectF rect = pBlock->sceneBoundingRect();
     click(m_pView.get(), QPointF(rect.right() - 5, rect.top() + 6));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_pScene->blocks().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_pScene->blocks().isEmpty(); }, vlmtest::kHangBoundMs));
 }
 
 TEST_F(CalendarTest, NarrowingACustomRangeDropsTheBlocksOfTheDaysLeftOut)
@@ -276,7 +278,7 @@ TEST_F(CalendarTest, ACustomBlockKeepsItsDateAfterANewRangeIntervalOrViewSize)
     setCalendar(2, 30, {2024, 3, 12}, {2024, 3, 18});
     expectColumn(2, "interval");
     m_pView->resize(1400, 700);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pScene->sceneRect().width() == 1400; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_pScene->sceneRect().width() == 1400; }, vlmtest::kHangBoundMs));
     expectColumn(2, "size");
     EXPECT_EQ(pBlock->timesOfDay().first, QTime(9, 0));
 }

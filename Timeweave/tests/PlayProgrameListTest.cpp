@@ -27,6 +27,8 @@
 
 #include <memory>
 
+#include <WaitUntil.h>
+
 using Timeweave::CPlaylist;
 using Timeweave::CPlayProgrameListItem;
 using Timeweave::CPlayProgrameListScene;
@@ -319,7 +321,7 @@ TEST_F(PlayProgrameListTest, ADraggedEntryStopsAtTheEdgesAndSnapsToItsRow)
     ASSERT_NE(pAnimation, nullptr);
     if (pAnimation->state() == QAbstractAnimation::Running) {
         QSignalSpy spyFinished(pAnimation, &QAbstractAnimation::finished);
-        ASSERT_TRUE(spyFinished.wait(5000));
+        ASSERT_TRUE(spyFinished.wait(vlmtest::kHangBoundMs));
     }
     EXPECT_EQ(pPassed->y(), 36);
     EXPECT_EQ(ids(), (std::vector<int>{100, 102, 101}));

@@ -44,6 +44,8 @@
 
 #include <memory>
 
+#include <WaitUntil.h>
+
 using Timeweave::ScheduleEditorFrame;
 namespace Role = Datacourt::ProgramResourceRole;
 
@@ -186,11 +188,12 @@ TEST_F(ScheduleEditorFrameTest, ListsEveryStoredProgramWithItsThumbnailAndName)
 TEST_F(ScheduleEditorFrameTest, FollowsProgramsSavedAndDeletedWhileOpen)
 {
     const unsigned nNew = addProgram("Later", Qt::darkRed);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return names().contains(QStringLiteral("Later")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return names().contains(QStringLiteral("Later")); }, vlmtest::kHangBoundMs));
     EXPECT_EQ(list()->model()->index(4, 0).data(Role::Id).toUInt(), nNew);
 
     ASSERT_TRUE(programStore()->deleteProgramByID(m_nPictured));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !names().contains(QStringLiteral("Pictured")); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !names().contains(QStringLiteral("Pictured")); }, vlmtest::kHangBoundMs));
     EXPECT_EQ(names(), (QStringList{"Seeded 1", "Seeded 2", "Seeded 3", "Later"}));
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <Uplinqgate/UplinqGate.h>
 
+#include <WaitUntil.h>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -22,7 +24,7 @@ public:
     std::vector<std::string> alarmTexts();
     // Runs inside the online event, before the terminal has its answer.
     void setOnlineHook(const std::function<void(long nLoginId)>& hook) { m_onlineHook = hook; }
-    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = 5000);
+    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = vlmtest::kHangBoundMs);
 
 private:
     std::mutex m_mutex;

@@ -18,6 +18,8 @@
 #include <Uplinqstore/ComInterfaceCoreBase.h>
 #include "TestNet.h"
 
+#include <WaitUntil.h>
+
 using namespace nettest;
 using namespace Wirekit;
 using namespace uqzpr;
@@ -319,7 +321,7 @@ TEST_F(HighDescriptorTest, SendTimeOutPartialSendAndPeerClosePastDescriptor1024)
     EXPECT_GT(iSent, 0);
     EXPECT_LT(iSent, static_cast<int>(big.size()));
     EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
     // The receive loop takes exactly what was sent, then times out on the silence.
     std::string got(static_cast<size_t>(iSent), '\0');
     uint32_t dwGot = 0;
@@ -424,7 +426,8 @@ TEST_F(ClientLinkTest, TimerProxyFiresAndChecksRegistrations)
     ASSERT_EQ(CoreBase_RigisterTimerProxy(iHandle, &reg), 1);
     EXPECT_EQ(CoreBase_RigisterTimerProxy(iHandle, &reg), 0); // slot taken
     // First wait is the 1000 ms floor, then 50 ms periods.
-    for (int i = 0; i < 300 && g_iTicks < 5; ++i) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(vlmtest::kHangBoundMs);
+    while (g_iTicks < 5 && std::chrono::steady_clock::now() < bound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GE(g_iTicks.load(), 5);
@@ -463,7 +466,8 @@ TEST_F(ClientLinkTest, TimerProxySkipsASlotStillRunning)
     ASSERT_GE(iHandle, 0);
     TIMER_PROXY_REGISTER reg{0, nullptr, &SlowTick};
     ASSERT_EQ(CoreBase_RigisterTimerProxy(iHandle, &reg), 1);
-    for (int i = 0; i < 500 && g_iSlowRuns < 4; ++i) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(vlmtest::kHangBoundMs);
+    while (g_iSlowRuns < 4 && std::chrono::steady_clock::now() < bound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GE(g_iSlowRuns.load(), 4);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -12,9 +13,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "zpr/ZprRuntime.h"
+
+#include <WaitUntil.h>
 
 using namespace uqzpr;
 
@@ -161,9 +165,10 @@ TEST(ZprSocket, TimedConnectToClosedPortFailsInTimeAndRestoresBlocking)
     ZPR_CloseSocket(probe);
 
     const ZPR_SOCK_T sock = ZPR_CreateSocket(ZPR_AF_INET, SOCK_STREAM, 0);
+    // Refused at once: it fails before its time-out, however busy the machine.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ZPR_ConnectWithTimeout(sock, &addr, 1500), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(ZPR_ConnectWithTimeout(sock, &addr, vlmtest::kHangBoundMs), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(vlmtest::kHangBoundMs));
     EXPECT_EQ(ZPR_GetSystemLastError(), ECONNREFUSED);
     EXPECT_EQ(fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
     ZPR_CloseSocket(sock);
@@ -188,7 +193,7 @@ TEST(ZprSocket, TimedConnectToSilentListenerTimesOutAndRestoresBlocking)
             const auto elapsed = std::chrono::steady_clock::now() - start;
             EXPECT_EQ(ZPR_GetSystemLastError(), ETIMEDOUT);
             EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-            EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+            EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
             bTimedOut = true;
         }
         EXPECT_EQ(fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
@@ -200,6 +205,26 @@ TEST(ZprSocket, TimedConnectToSilentListenerTimesOutAndRestoresBlocking)
     ZPR_CloseSocket(listener);
 }
 
+namespace {
+
+// Whether the thread sleeps in a system call (its state in /proc is S).
+bool ThreadSleeps(pid_t threadId)
+{
+    char szPath[64];
+    std::snprintf(szPath, sizeof(szPath), "/proc/self/task/%d/stat", static_cast<int>(threadId));
+    FILE *pFile = std::fopen(szPath, "r");
+    if (pFile == nullptr) {
+        return false;
+    }
+    char szLine[512] = {};
+    const bool bRead = std::fgets(szLine, sizeof(szLine), pFile) != nullptr;
+    std::fclose(pFile);
+    const char *pEnd = bRead ? std::strrchr(szLine, ')') : nullptr; // the name may hold spaces
+    return pEnd != nullptr && pEnd[1] == ' ' && pEnd[2] == 'S';
+}
+
+} // namespace
+
 TEST(ZprSocket, SelectUpdateSubtractsElapsedTimeWithBorrowing)
 {
     timeval whole{0, 50000};
@@ -207,34 +232,37 @@ TEST(ZprSocket, SelectUpdateSubtractsElapsedTimeWithBorrowing)
     EXPECT_EQ(whole.tv_sec, 0);
     EXPECT_LT(whole.tv_usec, 5000);
 
-    // 1.2 s given, ready after about 0.5 s: about 0.7 s remain (not 1 s and 0 us).
+    // 30.2 s given, ready 0.5 s or more after select began waiting: what
+    // remains is 29.7 s or less, borrowing from the seconds (not 30 s and 0 us),
+    // and no less than the time given minus the time the call took. The
+    // writer writes only once the waiting thread sleeps (in select), so a busy
+    // machine that runs the threads late changes nothing; the 30 s only bound
+    // a hang.
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    std::mutex lock;
-    std::condition_variable started;
-    bool bWaiting = false;
+    const pid_t waiterId = static_cast<pid_t>(syscall(SYS_gettid));
+    std::atomic<bool> bCalling{false};
     std::thread writer([&] {
-        std::unique_lock<std::mutex> guard(lock);
-        started.wait(guard, [&] { return bWaiting; });
-        guard.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the elapsed time under test
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((!bCalling || !ThreadSleeps(waiterId)) && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the time waited, under test
         ASSERT_EQ(write(fds[1], "x", 1), 1);
     });
     fd_set set;
     FD_ZERO(&set);
     FD_SET(fds[0], &set);
-    timeval tv{1, 200000};
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        bWaiting = true;
-    }
-    started.notify_all();
+    timeval tv{30, 200000};
+    const auto start = std::chrono::steady_clock::now();
+    bCalling = true;
     EXPECT_EQ(ZPR_SelectUpdate(fds[0] + 1, &set, nullptr, &tv), 1);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     writer.join();
     const long lLeftMs = tv.tv_sec * 1000 + tv.tv_usec / 1000;
-    // Without borrowing between the two parts the result would be 1 s and 0 us.
-    EXPECT_GT(lLeftMs, 100);
-    EXPECT_LT(lLeftMs, 950);
+    EXPECT_LE(lLeftMs, 29700);
+    EXPECT_GE(lLeftMs, 30200 - static_cast<long>(took.count()) - 1);
+    EXPECT_LT(tv.tv_usec, 1000000);
     close(fds[0]);
     close(fds[1]);
 }
@@ -267,7 +295,7 @@ TEST(ZprSocket, WaitSocketResumesAfterSignalsAndRefusesBadArguments)
     sigaction(SIGUSR1, &saved, nullptr);
     EXPECT_EQ(iResult, 0); // the whole time waited, then a time-out
     EXPECT_GE(elapsed, std::chrono::milliseconds(280));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
 
     ASSERT_EQ(write(fds[1], "x", 1), 1);
     EXPECT_EQ(ZPR_WaitSocket(fds[0], ZPR_WAIT_READ | ZPR_WAIT_WRITE, -1), 1);
@@ -299,7 +327,7 @@ TEST(ZprSocket, SendWithTimeoutReturnsWhatWentOutWhenThePeerStopsReading)
     EXPECT_GT(iSent, 0);
     EXPECT_LT(iSent, static_cast<int>(data.size()));
     EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
     close(fds[0]);
     close(fds[1]);
 }

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+#include <WaitUntil.h>
+
 namespace nettest {
 
 // To 127.0.0.1, from the loopback source address when one is given.
@@ -53,7 +55,7 @@ inline int ListenLoopback(int iType, int *pPort)
 }
 
 // Reads exactly n bytes with a time-out; the bytes read.
-inline std::string ReadExactly(int iSock, size_t n, int iTimeoutMs = 5000)
+inline std::string ReadExactly(int iSock, size_t n, int iTimeoutMs = vlmtest::kHangBoundMs)
 {
     timeval tv{iTimeoutMs / 1000, (iTimeoutMs % 1000) * 1000};
     setsockopt(iSock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
@@ -82,7 +84,7 @@ public:
         }
         m_cv.notify_all();
     }
-    bool WaitFor(const std::function<bool()> &pred, int iTimeoutMs = 5000)
+    bool WaitFor(const std::function<bool()> &pred, int iTimeoutMs = vlmtest::kHangBoundMs)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_cv.wait_for(lock, std::chrono::milliseconds(iTimeoutMs), pred);

@@ -21,6 +21,8 @@
 
 #include <csignal>
 
+#include <WaitUntil.h>
+
 using VelmoraTools::CProgramFolderStage;
 
 namespace {
@@ -101,7 +103,8 @@ TEST(ProgramRestart, VanishedListenAddressRestartsAfterTheSave)
     const QList<qint64> instances = runningInstances(stage.programPath());
     for (qint64 pid : instances)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runningInstances(stage.programPath()).isEmpty(); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return runningInstances(stage.programPath()).isEmpty(); }, vlmtest::kHangBoundMs));
 
     const QString text = log();
     ASSERT_TRUE(restarted) << text.toStdString();

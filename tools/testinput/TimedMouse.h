@@ -3,11 +3,14 @@
 // own clock (QInputEvent::timestamp), and an event loop stall without
 // sleeping: what the steppers count is the events' times, so the tests set
 // those and simulate what a stalled loop does before it handles an input.
+// The machine's clock plays no part: once pressed or stalled, a control's
+// timers fire only when a stall fires them.
 // GUI thread.
+#include "CTimerGate.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTest>
-#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,10 +26,13 @@ inline ulong nextMouseTime()
 
 // A press or a release of the left button at pos of the widget, at nTime,
 // through its window as the display delivers it (the application's button
-// state, focus and modal blocking included).
+// state, focus and modal blocking included). From a press on, the widget's
+// timers fire only in stalls (CTimerGate).
 inline void mouseAt(QEvent::Type eType, QWidget* pWidget, QPoint pos, ulong nTime,
                     Qt::KeyboardModifiers eModifiers = Qt::NoModifier)
 {
+    if (eType == QEvent::MouseButtonPress)
+        CTimerGate::of(pWidget);
     QWidget* pWindow = pWidget->window();
     const QPoint at = pWidget->mapTo(pWindow, pos);
     QTest::lastMouseTimestamp = int(nTime) - 1; // QTest adds one
@@ -38,9 +44,12 @@ inline void mouseAt(QEvent::Type eType, QWidget* pWidget, QPoint pos, ulong nTim
 
 // The event loop stalled for nMs while the object's timers ran: each timer
 // of the object fires as often as it came due within the stall (timers it
-// starts included), before anything else is handled.
+// starts included), before anything else is handled. From the first stall
+// (or press) on, the object's timers fire only here (CTimerGate): the
+// test's time is the only time they count.
 inline void stallTimersOf(QObject* pObject, int nMs)
 {
+    CTimerGate* pGate = CTimerGate::of(pObject);
     int nElapsed = 0;
     for (int nFired = 0; nFired < 10000; ++nFired) {
         const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(pObject);
@@ -51,8 +60,7 @@ inline void stallTimersOf(QObject* pObject, int nMs)
         if (nElapsed + next->interval > nMs)
             return;
         nElapsed += std::max(1, next->interval);
-        QTimerEvent timer(next->timerId);
-        QCoreApplication::sendEvent(pObject, &timer);
+        pGate->fire(next->timerId);
     }
 }
 

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <WaitUntil.h>
+
 using namespace Canvasmith;
 
 namespace {
@@ -86,7 +88,7 @@ TEST(PageTabWidget, TabsBeforeTheFirstShowGetNoWidthUntilShown)
     EXPECT_FALSE(menuButtonShown(strip));
     // Later resizes recompute.
     strip.resize(64 + 200, 34);
-    QTRY_COMPARE(strip.tabBar()->width(), 144);
+    QTRY_COMPARE_WITH_TIMEOUT(strip.tabBar()->width(), 144, vlmtest::kHangBoundMs);
     EXPECT_TRUE(menuButtonShown(strip));
 }
 

@@ -18,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <WaitUntil.h>
+
 using namespace Canvasmith;
 
 namespace {
@@ -180,7 +182,7 @@ TEST_F(ProgramAreaTest, CanvasLayoutFitsOrShowsActualSize)
     for (const auto& c : cases) {
         m_pArea->setProgram(newProgram("normal", c.iWidth, c.iHeight, "selfDefine"));
         click(c.bFit ? "displayByWindowSizeBtn" : "displayActualSizeBtn");
-        QTRY_COMPARE(pCentre->size(), QSize(1000, 600));
+        QTRY_COMPARE_WITH_TIMEOUT(pCentre->size(), QSize(1000, 600), vlmtest::kHangBoundMs);
         EXPECT_EQ(m_pArea->isFitToWindow(), c.bFit);
         EXPECT_EQ(pStack->geometry(), c.stack) << c.iWidth << "x" << c.iHeight;
         EXPECT_NEAR(m_pArea->getItemMargin().width(), c.margin.width(), 1e-9);

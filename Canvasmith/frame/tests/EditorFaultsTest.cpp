@@ -37,6 +37,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <WaitUntil.h>
+
 namespace Canvasmith {
 
 namespace {
@@ -96,7 +98,7 @@ TEST_F(CProgramEditorFrameTest, PageTabButtonsHavePicturesToolTipsAndAnUprightCl
     auto* pTabs = m_pFrame->findChild<QTabBar*>();
     ASSERT_NE(pTabs, nullptr);
     // The strip lays out the new page's tab when the events have run.
-    ASSERT_TRUE(QTest::qWaitFor([pTabs] { return pTabs->height() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([pTabs] { return pTabs->height() > 0; }, vlmtest::kHangBoundMs));
 
     // The plus: drawn across the middle row and column, plain in the corners.
     auto* pAddButton = m_pFrame->findChild<QAbstractButton*>(QStringLiteral("addPageBtn"));
@@ -153,14 +155,15 @@ TEST_F(CProgramEditorFrameTest, ATextTypedIntoANewTextWindowAppearsInTheMaterial
     // The list reloads after the store's change: its rows are looked up afresh.
     const QTreeView* pTree = m_pFrame->materialList()->treeView();
     const auto materialRows = [pTree] { return pTree->model()->rowCount(pTree->model()->index(0, 0)); };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return materialRows() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return materialRows() == 1; }, vlmtest::kHangBoundMs));
     // Named by its first words once the editing ends (a click elsewhere on the page).
     pScene->finishEditingAndClearSelection();
     const auto firstName = [pTree] {
         const QAbstractItemModel* pModel = pTree->model();
         return pModel->index(0, 0, pModel->index(0, 0)).data().toString();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return firstName() == QStringLiteral("Text: Opening hours"); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return firstName() == QStringLiteral("Text: Opening hours"); }, vlmtest::kHangBoundMs))
         << firstName().toStdString();
 }
 

@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(textWindows().at(0)->isSingleLine());
         ASSERT_FALSE(textWindows().at(1)->isSingleLine());
         pageView()->setFocus();
-        ASSERT_TRUE(vlmtest::waitUntil([this] { return QApplication::focusWidget() == pageView(); }, 5000));
+        ASSERT_TRUE(vlmtest::waitUntil([this] { return QApplication::focusWidget() == pageView(); }));
     }
 
     static Datacourt::CProgramResourceManager* materials()

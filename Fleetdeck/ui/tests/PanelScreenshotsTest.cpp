@@ -53,6 +53,8 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 
 namespace {
@@ -131,7 +133,7 @@ protected:
     {
         QSignalSpy shown(pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         pPanel->onShowFrame();
-        return shown.wait(2000);
+        return shown.wait(vlmtest::kHangBoundMs);
     }
 
     void save(QWidget* pWidget, const QString& strName)
@@ -540,7 +542,7 @@ TEST_F(PanelScreenshotsTest, PlanEditorsByWeekAndByDay)
             }
             QSignalSpy hidden(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
             pEditor->onHideFrame();
-            ASSERT_TRUE(hidden.count() > 0 || hidden.wait(2000));
+            ASSERT_TRUE(hidden.count() > 0 || hidden.wait(vlmtest::kHangBoundMs));
         }
     }
 }

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include <WaitUntil.h>
+
 namespace termsim {
 class CTerminal;
 }
@@ -36,7 +38,7 @@ public:
     // strId, address 127.0.0.<nHost>, key "key-<strId>" (entered here).
     std::unique_ptr<termsim::CTerminal> makeTerminal(const std::string& strId, int nHost);
     // The login id of the device's latest registration, or -1 after the time-out.
-    long waitLoginId(const std::string& strDeviceId, int nTimeoutMs = 5000);
+    long waitLoginId(const std::string& strDeviceId, int nTimeoutMs = vlmtest::kHangBoundMs);
 
 private:
     static int deviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen,

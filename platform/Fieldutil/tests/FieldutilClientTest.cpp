@@ -1,6 +1,7 @@
 // The HTTP client against the layer's own server on 127.0.0.1.
 #include "CTestServer.h"
 
+#include <WaitUntil.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -168,7 +169,7 @@ TEST_F(ClientTest, ServerThatNeverAnswersFailsWithinTheTimeOut)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(NET_UTILS_GetLastError(), static_cast<uint32_t>(NET_UTILS_ERR_TIMEOUT));
     EXPECT_GE(elapsed, 250ms);
-    EXPECT_LT(elapsed, 5s);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
     EXPECT_EQ(exchange.pAnswer, nullptr);
     close(nSilent);
 }

@@ -346,7 +346,7 @@ protected:
         for (size_t n = m_nInquiries % 2; !m_strHalfRate.empty() && n < m_halfRate.size(); n += 2)
             claimFrom(*m_halfRate[n], presenceOf(m_strHalfRate, EPresenceReason::Hello, false));
         for (const auto& before : sent)
-            ASSERT_TRUE(vlmtest::waitUntil([&before] { return sentBy(*before.first) > before.second; }, 5000))
+            ASSERT_TRUE(vlmtest::waitUntil([&before] { return sentBy(*before.first) > before.second; }))
                 << before.first->strSerial << " did not answer";
         if (!m_strChorus.empty() && (m_nInquiries - m_nChorusFrom) % 3 == 0) {
             for (size_t n = 0; n < kChorus; ++n)

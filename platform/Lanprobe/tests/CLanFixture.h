@@ -14,6 +14,8 @@
 #include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
 
+#include <WaitUntil.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -67,7 +69,8 @@ protected:
     static uplinqwire::SPresence presenceOf(const std::string& strSerial, const std::string& strMac, bool bActivated,
                                             const std::string& strIp = "127.0.0.1");
     // Waits (bounded) until the predicate over the callbacks holds.
-    bool waitFor(const std::function<bool(const std::vector<SCallback>&)>& predicate, int nTimeoutMs = 10000);
+    bool waitFor(const std::function<bool(const std::vector<SCallback>&)>& predicate,
+                 int nTimeoutMs = vlmtest::kHangBoundMs);
     std::vector<SCallback> callbacks();
     size_t count(uint32_t nKind, const std::string& strSerial = std::string());
     // Waits for a callback of the kind for the serial; the last such record.

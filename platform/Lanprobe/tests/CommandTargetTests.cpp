@@ -62,7 +62,7 @@ protected:
     void activate(termsim::CLanTerminal& terminal)
     {
         const std::string strSerial = terminal.state().strSerial;
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, own(terminal)); }, 5000));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, own(terminal)); }));
         ASSERT_EQ(1, Lanprobe_ActivateDevice(strSerial.c_str(), kOwner)) << Lanprobe_GetLastError();
     }
 
@@ -88,12 +88,10 @@ protected:
     // Waits until the serial is listed (something spoke for it since the start).
     static bool waitHeard(const std::string& strSerial)
     {
-        return vlmtest::waitUntil(
-            [&] {
-                LANPROBE_ACTIVATION_CHECK check;
-                return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1;
-            },
-            5000);
+        return vlmtest::waitUntil([&] {
+            LANPROBE_ACTIVATION_CHECK check;
+            return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1;
+        });
     }
 
     // Where the library says the serial's commands go (the check's known address).
@@ -223,7 +221,7 @@ TEST_F(CommandTargetTest, TheOperatorsLatestPickDecidesWhereCommandsGoAndOutlive
     std::string strError;
     ASSERT_TRUE(neighbour.start("127.0.0.74", strError)) << strError;
     neighbour.announce(m_library, presenceOf(strSerial, strMac, true));
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, neighbour.local()); }, 5000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, neighbour.local()); }));
     EXPECT_EQ(home.text(), commandsGoTo(strSerial));
 
     const LANPROBE_ENDPOINT away = endpointOf(neighbour.local());
@@ -250,7 +248,7 @@ TEST_F(CommandTargetTest, TheOperatorsLatestPickDecidesWhereCommandsGoAndOutlive
     ASSERT_EQ(1, Lanprobe_Stop());
     ASSERT_NO_FATAL_FAILURE(startAndListen());
     neighbour.announce(m_library, presenceOf(strSerial, strMac, true));
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, neighbour.local()); }, 5000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, neighbour.local()); }));
     EXPECT_EQ(neighbour.local().text(), commandsGoTo(strSerial));
 }
 
@@ -330,7 +328,7 @@ TEST_F(CommandTargetTest, AProgramOnTheTerminalsMachineIsNotTheMoveAParameterCha
         bStarted = nPort != 0 && program.start(terminal.state().strIp, strError, nPort);
     ASSERT_TRUE(bStarted) << strError;
     program.announce(m_library, presenceOf(strSerial, terminal.state().strMac, false));
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, program.local()); }, 5000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return listed(strSerial, program.local()); }));
     LANPROBE_ACTIVATION_CHECK check;
     ASSERT_EQ(1, Lanprobe_CheckActivation(strSerial.c_str(), &check));
     EXPECT_EQ(2u, check.dwClaimants);

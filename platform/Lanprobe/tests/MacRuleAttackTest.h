@@ -112,12 +112,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(listenToInquiries(listener));
         ASSERT_TRUE(start());
         Bytes data;
-        ASSERT_TRUE(vlmtest::waitUntil(
-            [&] {
-                Lanprobe_SendInquiry();
-                return listener.receive(data, m_library, 200);
-            },
-            10000));
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            Lanprobe_SendInquiry();
+            return listener.receive(data, m_library, 200);
+        }));
     }
 
     // Stops the library and starts it on a copy of its file in a folder of
@@ -210,13 +208,11 @@ protected:
             m_library,
             encodeFrame(EFrameType::Presence, 0,
                         encodePresence(presenceOf(strSerial, "02-4C-00-00-FE-FD", true, "127.0.4.201"))));
-        ASSERT_TRUE(vlmtest::waitUntil(
-            [&] {
-                LANPROBE_ACTIVATION_CHECK result;
-                return Lanprobe_CheckActivation(strSerial.c_str(), &result) == 1;
-            },
-            10000))
-            << "the library did not take " << strSerial;
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            LANPROBE_ACTIVATION_CHECK result;
+            return Lanprobe_CheckActivation(strSerial.c_str(), &result) == 1;
+        })) << "the library did not take "
+            << strSerial;
     }
 
     // A change by MAC that keeps the address strIp.

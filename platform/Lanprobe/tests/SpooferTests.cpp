@@ -209,12 +209,10 @@ protected:
     // Waits until the check of the serial counts this many claimants.
     bool waitClaimants(const std::string& strSerial, uint32_t nClaimants)
     {
-        return vlmtest::waitUntil(
-            [&] {
-                LANPROBE_ACTIVATION_CHECK check;
-                return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && check.dwClaimants == nClaimants;
-            },
-            5000);
+        return vlmtest::waitUntil([&] {
+            LANPROBE_ACTIVATION_CHECK check;
+            return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && check.dwClaimants == nClaimants;
+        });
     }
 
     // Sends an inquiry and waits until the terminal's answer to it was
@@ -653,13 +651,11 @@ TEST_F(SpooferTest, ATwoStepResetFromANeighbourGetsNoFirstPasswordWithoutConfirm
         // Every Presence the neighbour sent is taken: its latest, "not
         // activated", is what the check names, however slowly they came.
         const std::string strNeighbour = "127.0.0." + std::to_string(66 + n);
-        ASSERT_TRUE(vlmtest::waitUntil(
-            [&] {
-                LANPROBE_ACTIVATION_CHECK now;
-                return Lanprobe_CheckActivation(strSerial.c_str(), &now) == 1 && now.dwClaimants == 2 &&
-                    now.target.byNotActivated == 1 && strNeighbour == now.target.szIPv4;
-            },
-            5000));
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            LANPROBE_ACTIVATION_CHECK now;
+            return Lanprobe_CheckActivation(strSerial.c_str(), &now) == 1 && now.dwClaimants == 2 &&
+                now.target.byNotActivated == 1 && strNeighbour == now.target.szIPv4;
+        }));
 
         EXPECT_EQ(0, Lanprobe_ActivateDevice(strSerial.c_str(), kFirst));
         EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_UNCONFIRMED), Lanprobe_GetLastError());
@@ -1021,8 +1017,7 @@ TEST_F(SpooferTest, TheCheckSaysWhenTheSameMachineAnswersFromAnotherPort)
         ASSERT_TRUE(waitForClaim(strSerial, claimed));
         LANPROBE_ACTIVATION_CHECK check;
         ASSERT_TRUE(vlmtest::waitUntil(
-            [&] { return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && check.target.byNotActivated; },
-            5000));
+            [&] { return Lanprobe_CheckActivation(strSerial.c_str(), &check) == 1 && check.target.byNotActivated; }));
         EXPECT_EQ(test.nReasons, check.dwReasons);
         EXPECT_EQ(state.strIp, std::string(check.target.szIPv4));
     }

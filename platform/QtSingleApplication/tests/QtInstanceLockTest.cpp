@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include <WaitUntil.h>
+
 using SharedTools::QtInstanceLock;
 
 namespace {
@@ -95,7 +97,7 @@ TEST_F(InstanceLockTest, LaterInstanceReachesTheRunningOne)
         QtInstanceLock second(kAppId, folder);
         return second.sendMessage(QStringLiteral("activate"), 5000);
     });
-    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(received.wait(vlmtest::kHangBoundMs));
     EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("activate"));
     EXPECT_TRUE(sent.get());
 }

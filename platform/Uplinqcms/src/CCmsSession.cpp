@@ -410,16 +410,14 @@ void CCmsSession::onStorageLoginQuery(const SFrame& frame)
 bool CCmsSession::request(EFrameType eType, const Bytes& payload, EFrameType eAnswer, int nTimeoutMs, SFrame& answer,
                           uint32_t& nError)
 {
-    const auto started = std::chrono::steady_clock::now();
+    // One deadline from the call on: the wait for the registration counts.
+    const auto deadline = CPendingReplies::deadlineIn(nTimeoutMs);
     if (!waitRegistered(nTimeoutMs)) {
         nError = NET_UCMS_ERR_NO_SESSION;
         return false;
     }
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    nTimeoutMs = std::max(0, nTimeoutMs - static_cast<int>(waited.count()));
     const uint32_t nSequence = m_pLink->nextSequence();
-    if (m_bEnded || !m_pending.expect(nSequence, eAnswer)) {
+    if (m_bEnded || !m_pending.expect(nSequence, eAnswer, deadline)) {
         nError = NET_UCMS_ERR_NO_SESSION;
         return false;
     }
@@ -428,7 +426,7 @@ bool CCmsSession::request(EFrameType eType, const Bytes& payload, EFrameType eAn
         nError = NET_UCMS_ERR_SEND;
         return false;
     }
-    switch (m_pending.wait(nSequence, nTimeoutMs, answer)) {
+    switch (m_pending.wait(nSequence, answer)) {
     case EWait::Answered: return true;
     case EWait::TimedOut: nError = NET_UCMS_ERR_TIMEOUT; return false;
     case EWait::LinkEnded: break;

@@ -7,6 +7,8 @@
 #include <Uplinqalarm/Uplinqalarm.h>
 #include <Uplinqcms/Uplinqcms.h>
 
+#include <WaitUntil.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -63,7 +65,7 @@ public:
     std::vector<SDeviceEventRecord> eventsFrom(size_t nFirst);
     std::vector<SAlarmRecord> alarms();
     // Waits until the predicate holds (checked unlocked whenever the host records something).
-    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = 5000);
+    bool waitFor(const std::function<bool()>& predicate, int nTimeoutMs = vlmtest::kHangBoundMs);
 
 private:
     int onDeviceEvent(long nLoginId, uint32_t nKind, void* pOut, uint32_t nOutLen, void* pIn, uint32_t nInLen);

@@ -225,7 +225,7 @@ TEST_F(CUplinqFixture, SilentTerminalIsDroppedWhileHeartbeatsKeepOthersOnline)
     SFrame frame;
 
     // Dropped after three missed one-second heartbeats.
-    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }, 8000));
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
     EXPECT_STREQ(m_host.eventsOf(NET_UCMS_DEV_OFFLINE)[0].record.szDeviceID, "HB-SILENT");
     EXPECT_EQ(link->receive(frame, 5000), ERecv::Closed);
     // The simulated terminal kept its heartbeats and is still there.
@@ -274,7 +274,7 @@ TEST_F(CUplinqFixture, ADeviceIdIsFreeAgainOnceItsLinkMissedItsHeartbeats)
     m_host.setHeartbeat(1, 2);
     std::unique_ptr<CFrameLink> link;
     ASSERT_NO_FATAL_FAILURE(registerByHand("127.0.0.22", "DEV-GONE", "gone-key", link));
-    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }, 8000));
+    ASSERT_TRUE(m_host.waitFor([&] { return m_host.eventsOf(NET_UCMS_DEV_OFFLINE).size() == 1; }));
     // The terminal comes back from its address on a new link.
     termsim::CTerminal& returned = makeTerminal("DEV-GONE", 22, "gone-key");
     EXPECT_TRUE(returned.registerOnline());

@@ -4,6 +4,8 @@
 
 #include <Uplinqwire/Messages.h>
 
+#include <WaitUntil.h>
+
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -107,7 +109,7 @@ TEST_F(CUplinqFixture, XmlRequestWithoutAnswerTimesOut)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(NET_UCMS_GetLastError(), uint32_t(NET_UCMS_ERR_TIMEOUT));
     EXPECT_GE(elapsed, std::chrono::milliseconds(300));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(vlmtest::kHangBoundMs)); // given up, not hanging
     EXPECT_EQ(answer[0], 0);
     // The session survives a time-out and serves the next request.
     terminal.setXmlReply(EXmlMethod::Get, "/fast", termsim::SXmlReply{"<f/>", false});

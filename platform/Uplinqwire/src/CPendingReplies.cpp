@@ -1,31 +1,37 @@
 #include <Uplinqwire/CPendingReplies.h>
 
-#include <chrono>
+#include <algorithm>
 
 namespace uplinqwire {
 
-bool CPendingReplies::expect(uint32_t nSequence, EFrameType eAnswerType)
+CPendingReplies::Clock::time_point CPendingReplies::deadlineIn(int nTimeoutMs)
+{
+    return Clock::now() + std::chrono::milliseconds(std::max(nTimeoutMs, 0));
+}
+
+bool CPendingReplies::expect(uint32_t nSequence, EFrameType eAnswerType, Clock::time_point deadline)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bEnded)
         return false;
-    m_mapSlots[nSequence] = SSlot{eAnswerType, false, SFrame()};
+    m_mapSlots[nSequence] = SSlot{eAnswerType, deadline, false, SFrame()};
     return true;
 }
 
-EWait CPendingReplies::wait(uint32_t nSequence, int nTimeoutMs, SFrame& answer)
+EWait CPendingReplies::wait(uint32_t nSequence, SFrame& answer)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     auto it = m_mapSlots.find(nSequence);
     if (it == m_mapSlots.end())
         return EWait::LinkEnded;
-    const bool bDone = m_condition.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
-                                            [&] { return it->second.bAnswered || m_bEnded; });
+    // deliver() takes no answer after the deadline, so one found here, however
+    // late this thread wakes, arrived in time.
+    m_condition.wait_until(lock, it->second.deadline, [&] { return it->second.bAnswered || m_bEnded; });
     EWait eResult = EWait::TimedOut;
     if (it->second.bAnswered) {
         answer = std::move(it->second.answer);
         eResult = EWait::Answered;
-    } else if (bDone) {
+    } else if (m_bEnded) {
         eResult = EWait::LinkEnded;
     }
     m_mapSlots.erase(it);
@@ -42,7 +48,8 @@ bool CPendingReplies::deliver(SFrame&& frame)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_mapSlots.find(frame.nSequence);
-    if (it == m_mapSlots.end() || it->second.bAnswered || it->second.eAnswerType != frame.eType)
+    if (it == m_mapSlots.end() || it->second.bAnswered || it->second.eAnswerType != frame.eType ||
+        Clock::now() > it->second.deadline)
         return false;
     it->second.answer = std::move(frame);
     it->second.bAnswered = true;

@@ -309,13 +309,13 @@ bool CTerminal::call(EFrameType eType, const Bytes& payload, EFrameType eAnswer,
     if (!m_bOnline)
         return false;
     const uint32_t nSequence = m_pLink->nextSequence();
-    if (!m_pending.expect(nSequence, eAnswer))
+    if (!m_pending.expect(nSequence, eAnswer, CPendingReplies::deadlineIn(m_config.nTimeoutMs)))
         return false;
     if (!m_pLink->send(eType, nSequence, payload)) {
         m_pending.cancel(nSequence);
         return false;
     }
-    return m_pending.wait(nSequence, m_config.nTimeoutMs, answer) == EWait::Answered;
+    return m_pending.wait(nSequence, answer) == EWait::Answered;
 }
 
 bool CTerminal::sendSessionKey()
@@ -323,12 +323,13 @@ bool CTerminal::sendSessionKey()
     SFrame answer;
     uint32_t nResult = 1;
     const uint32_t nSequence = m_pLink ? m_pLink->nextSequence() : 0;
-    if (!m_bOnline || !m_pending.expect(nSequence, EFrameType::SessionKeyAck))
+    if (!m_bOnline || !m_pending.expect(nSequence, EFrameType::SessionKeyAck,
+                                        CPendingReplies::deadlineIn(m_config.nTimeoutMs)))
         return false;
     log("-> SessionKey (masked)");
     m_pLink->send(EFrameType::SessionKey, nSequence,
                   encodeSessionKey(maskSessionKey(m_linkKey, nSequence, m_config.sessionKey)));
-    if (m_pending.wait(nSequence, m_config.nTimeoutMs, answer) != EWait::Answered ||
+    if (m_pending.wait(nSequence, answer) != EWait::Answered ||
         !decodeU32(answer.payload, nResult))
         return false;
     log("<- SessionKeyAck result " + std::to_string(nResult));

@@ -2,6 +2,7 @@
 #include "logical/ReleaseTask/CReleaseTaskManager.h"
 
 #include <DeviceTestSupport.h>
+#include <WaitUntil.h>
 
 #include <QStringList>
 
@@ -30,7 +31,7 @@ protected:
     static int createCaptionTask(const std::vector<int>& vecDevices);
     static QStringList toasts();
     // Processes events until the condition holds; false after the time-out.
-    static bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = 10000);
+    static bool waitUntil(const std::function<bool()>& condition, int nTimeoutMs = vlmtest::kHangBoundMs);
 };
 
 } // namespace Dispatchly

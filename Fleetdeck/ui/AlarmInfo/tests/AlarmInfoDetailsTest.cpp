@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 
 namespace {
@@ -111,7 +113,7 @@ TEST_F(AlarmInfoDetailsTest, TimedReadsOnlyWhileShown)
     EXPECT_FALSE(pTimer->isActive());
     QSignalSpy shown(m_pPanel, &Datacourt::CAnimationBaseFrame::signalFrameShown);
     m_pPanel->onShowFrame();
-    ASSERT_TRUE(shown.wait(2000));
+    ASSERT_TRUE(shown.wait(vlmtest::kHangBoundMs));
     EXPECT_TRUE(pTimer->isActive());
     EXPECT_EQ(pTimer->interval(), AlarmInfoDetails::kStatusPeriodMs);
 
@@ -128,7 +130,7 @@ TEST_F(AlarmInfoDetailsTest, TimedReadsOnlyWhileShown)
 
     QSignalSpy hidden(m_pPanel, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
     QTest::mouseClick(m_pPanel->findChild<QToolButton*>(QStringLiteral("toolButtonClose")), Qt::LeftButton);
-    ASSERT_TRUE(hidden.wait(2000));
+    ASSERT_TRUE(hidden.wait(vlmtest::kHangBoundMs));
     EXPECT_FALSE(pTimer->isActive());
 }
 
@@ -146,7 +148,7 @@ TEST_F(AlarmInfoDetailsTest, AHeldAnswerNeverBlocksTheWindow)
     // The GUI thread goes on: a zero timer fires while the terminal holds its answer.
     bool bFired = false;
     QTimer::singleShot(0, [&] { bFired = true; });
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return bFired; }, 1000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return bFired; }));
     EXPECT_TRUE(m_pPanel->isReading());
     ASSERT_TRUE(vlmtest::waitUntil([&] { return !m_pPanel->isReading(); }));
     EXPECT_EQ(reads(0), nBefore + 1);

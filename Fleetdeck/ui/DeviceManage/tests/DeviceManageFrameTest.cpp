@@ -74,6 +74,8 @@
 #include <cstring>
 #include <functional>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 
 namespace {
@@ -224,7 +226,7 @@ protected:
     {
         QSignalSpy shown(dialog(), &Datacourt::CAnimationBaseFrame::signalFrameShown);
         click();
-        ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
+        ASSERT_TRUE(shown.count() == 1 || shown.wait(vlmtest::kHangBoundMs));
     }
 };
 
@@ -281,7 +283,7 @@ TEST_F(DeviceManagePageTest, SettingSlidesInTheRemoteConfigurationOfTheSelectedT
     ASSERT_TRUE(pFrame);
     QSignalSpy shown(pFrame, &Datacourt::CAnimationBaseFrame::signalFrameShown);
     QTest::mouseClick(child<QAbstractButton>("toolButtonSetting"), Qt::LeftButton);
-    ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
+    ASSERT_TRUE(shown.count() == 1 || shown.wait(vlmtest::kHangBoundMs));
 
     EXPECT_EQ(pFrame->deviceId(), idB);
     EXPECT_EQ(pFrame->width(), 960);
@@ -316,7 +318,7 @@ TEST_F(DeviceManagePageTest, SettingShownAgainTicksItsOwnTerminalFromTheStartOfI
         ASSERT_TRUE(pPassword);
         ASSERT_TRUE(pPassword->isLoading());
         EXPECT_EQ(pPassword->devicesModel()->checkedDeviceIds(), std::vector<int>{id});
-        ASSERT_TRUE(shown.count() == 1 || shown.wait(5000));
+        ASSERT_TRUE(shown.count() == 1 || shown.wait(vlmtest::kHangBoundMs));
         ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPassword->isLoading(); }));
         EXPECT_EQ(pPassword->devicesModel()->checkedDeviceIds(), std::vector<int>{id});
         QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
@@ -814,7 +816,7 @@ TEST_F(DevicePageDisplayTest, ThreeClicksOnTheVolumeArrowSendThreeSteps)
         terminal(i).commands().delay(NET_UCMS_CMD_PLAY_VOLUME, iRepeatDelay);
     const QPoint arrow = pBox->mapTo(m_pPage, spinBoxArrow(pBox, QStyle::SC_SpinBoxUp).center());
     for (int iClick = 1; iClick <= 3; ++iClick) {
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return QGuiApplication::focusWindow() == pWindow; }, 10000))
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return QGuiApplication::focusWindow() == pWindow; }))
             << "click " << iClick;
         QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, arrow);
         ASSERT_TRUE(vlmtest::waitUntil([&] {
@@ -1196,7 +1198,7 @@ TEST_F(DeviceManagePageTest, ASearchLeavingOneTickedTerminalReadsItsSettings)
     ASSERT_EQ(m_pPage->tickedCount(), 2);
     ASSERT_TRUE(pSpin->isValueUnknown());
     QTest::keyClicks(child<QLineEdit>("lineEditQueryFliter"), QStringLiteral("TERM"));
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown(); }, 5000));
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return !pSpin->isValueUnknown(); }));
     EXPECT_EQ(pSpin->value(), 35);
     EXPECT_TRUE(
         panel()->findChild<Datacourt::CSwitchControlButton*>(QStringLiteral("m_powerSwitchButton"))->isToggled());
@@ -1705,7 +1707,7 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, selected);
         EXPECT_TRUE(seams()->toasts().isEmpty()) << seams()->toasts().join(QLatin1Char('|')).toStdString();
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000));
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(vlmtest::kHangBoundMs));
         EXPECT_EQ(pEditor->geometry(), QRect(m_pPage->width() - 810, 0, 810, m_pPage->height()));
         if (c.bDay)
             EXPECT_EQ(pEditor->findChild<Datacourt::PublicScheduleDayPlanFrame*>()->GetCurTemplateData(), c.shown);
@@ -1721,7 +1723,7 @@ TEST_F(DeviceManagePageTest, PlanSetButtonsOpenTheirEditorsForTheSelectedTermina
                   QStringList{QStringLiteral("%1 configure Success.\n%2 configure Success.").arg(strFirst, strSecond)});
         EXPECT_EQ(terminal(0).commands().stored(c.nSet), c.plan);
         EXPECT_EQ(terminal(1).commands().stored(c.nSet), c.plan);
-        ASSERT_TRUE(hidden.count() > 0 || hidden.wait(5000));
+        ASSERT_TRUE(hidden.count() > 0 || hidden.wait(vlmtest::kHangBoundMs));
     }
 }
 
@@ -1757,7 +1759,7 @@ TEST_F(DeviceManagePageTest, PlanEditorsTakeTheSelectedTerminalsInTheTablesOrder
         seams()->clear();
         click("m_powerPlanButton");
         EXPECT_EQ(pEditor->deviceIdList(), tableOrder);
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000));
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(vlmtest::kHangBoundMs));
         // The top terminal's plan: it starts at its host number's hour.
         const Datacourt::PublicScheduleMap plan =
             pEditor->findChild<Datacourt::PublicScheduleDayPlanFrame*>()->GetCurTemplateData();
@@ -1770,7 +1772,7 @@ TEST_F(DeviceManagePageTest, PlanEditorsTakeTheSelectedTerminalsInTheTablesOrder
             seams()->toasts(),
             QStringList{
                 QStringLiteral("%1 configure Success.\n%2 configure Success.").arg(nameOf(ids[0]), nameOf(ids[1]))});
-        ASSERT_TRUE(hidden.count() > 0 || hidden.wait(5000));
+        ASSERT_TRUE(hidden.count() > 0 || hidden.wait(vlmtest::kHangBoundMs));
     }
 }
 

@@ -54,6 +54,8 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 
 namespace {
@@ -179,11 +181,11 @@ TEST_F(DeviceManageScreenshotsTest, TableWallAndPanelWithSimulatedTerminals)
         auto* pDialog = m_pPage->findChild<CDeviceConfigDialog*>();
         QSignalSpy shown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         click("toolButtonAdd");
-        ASSERT_TRUE(shown.wait(2000));
+        ASSERT_TRUE(shown.wait(vlmtest::kHangBoundMs));
         save(QStringLiteral("devicepage-addpanel-%1.png").arg(strSize));
         QSignalSpy hidden(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
         QTest::mouseClick(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
-        ASSERT_TRUE(hidden.wait(2000));
+        ASSERT_TRUE(hidden.wait(vlmtest::kHangBoundMs));
         m_pPage->hide();
     }
 }
@@ -258,17 +260,17 @@ TEST_F(DeviceManageScreenshotsTest, WallOfThreeRowsDetailViewAndModifyDialog)
         auto* pDetails = m_pPage->findChild<ViewTerminalDetails*>();
         QSignalSpy detailsShown(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         emit pWall->signalViewDeviceDetail(idFirst);
-        ASSERT_TRUE(detailsShown.count() == 1 || detailsShown.wait(2000));
+        ASSERT_TRUE(detailsShown.count() == 1 || detailsShown.wait(vlmtest::kHangBoundMs));
         save(QStringLiteral("devicepage-details-%1.png").arg(strSize));
         pDetails->onHideFrame();
         auto* pDialog = m_pPage->findChild<CDeviceConfigDialog*>();
         QSignalSpy dialogShown(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         emit pWall->signalModifyDevice(idFirst);
-        ASSERT_TRUE(dialogShown.count() == 1 || dialogShown.wait(2000));
+        ASSERT_TRUE(dialogShown.count() == 1 || dialogShown.wait(vlmtest::kHangBoundMs));
         save(QStringLiteral("devicepage-modify-%1.png").arg(strSize));
         QSignalSpy hidden(pDialog, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
         QTest::mouseClick(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
-        ASSERT_TRUE(hidden.count() == 1 || hidden.wait(2000));
+        ASSERT_TRUE(hidden.count() == 1 || hidden.wait(vlmtest::kHangBoundMs));
         click("toolButtonListShow");
         m_pPage->hide();
     }
@@ -329,11 +331,11 @@ TEST_F(DeviceManageScreenshotsTest, VolumeBoxAndTheDetailViewOfATerminalWithoutI
         auto* pDetails = m_pPage->findChild<ViewTerminalDetails*>();
         QSignalSpy detailsShown(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         emit m_pPage->findChild<CMultiPageThumbnailFrame*>()->signalViewDeviceDetail(ids.front());
-        ASSERT_TRUE(detailsShown.count() == 1 || detailsShown.wait(2000));
+        ASSERT_TRUE(detailsShown.count() == 1 || detailsShown.wait(vlmtest::kHangBoundMs));
         save(QStringLiteral("devicepage-details-noinfo-%1.png").arg(strSize));
         QSignalSpy hidden(pDetails, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
         pDetails->onHideFrame();
-        ASSERT_TRUE(hidden.count() == 1 || hidden.wait(2000));
+        ASSERT_TRUE(hidden.count() == 1 || hidden.wait(vlmtest::kHangBoundMs));
         m_pPage->hide();
     }
 }

@@ -358,7 +358,7 @@ TEST_F(DevicePageActionsTest, TheModifyDialogSavesTheTerminalItWasOpenedFor)
         QApplication::processEvents();
         seams()->clear();
         click(pDialog->findChild<QWidget*>(QStringLiteral("pushButtonConfirm")));
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return !seams()->toasts().isEmpty(); }, 5000))
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !seams()->toasts().isEmpty(); }))
             << "the operator was told nothing";
         for (int id : ids) {
             const auto pDevice = screens()->findDeviceByID(id);

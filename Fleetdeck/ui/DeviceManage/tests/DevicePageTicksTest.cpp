@@ -19,6 +19,8 @@
 
 #include <functional>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 
 namespace {
@@ -171,7 +173,7 @@ TEST_F(DevicePageTicksTest, CancellingTheBackOnlineOfferGivesTheTicksBack)
     EXPECT_FALSE(enabled("toolButtonDelete"));
     EXPECT_FALSE(enabled("m_pToolButtonOnline"));
     EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
-    ASSERT_TRUE(hidden.count() > 0 || hidden.wait(5000));
+    ASSERT_TRUE(hidden.count() > 0 || hidden.wait(vlmtest::kHangBoundMs));
 }
 
 // A tick on page 1 counts on every page; the moves of the pager change no tick.

@@ -387,7 +387,7 @@ protected:
             QWidget* pWindow = pControl->window();
             return pWindow->childAt(pControl->mapTo(pWindow, at)) == pControl;
         };
-        if (!vlmtest::waitUntil(reachable, 5000)) {
+        if (!vlmtest::waitUntil(reachable)) {
             what << press.str();
             ADD_FAILURE() << press.str() << ": the control is covered";
             return true;
@@ -649,7 +649,7 @@ protected:
         const int iWhen = pick(3);
         if (iWhen > 0) {
             what << ", after the read";
-            ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }, 10000));
+            ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }));
             ASSERT_NO_FATAL_FAILURE(checkShown("after the read"));
         }
         if (iWhen == 2 || pick(4) == 0) {
@@ -673,7 +673,7 @@ protected:
         }
         QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonApply")), Qt::LeftButton);
         QTest::mouseClick(pFrame->findChild<QAbstractButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
-        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }, 10000));
+        ASSERT_TRUE(vlmtest::waitUntil([&] { return !pPage->isLoading(); }));
     }
 
     // A search that hides or shows ticked rows, or its clearing; a search
@@ -708,7 +708,7 @@ protected:
             return;
         const size_t nTerminal = *m_optReadArmed;
         ASSERT_TRUE(vlmtest::waitUntil(
-            [&] { return readsOf(nTerminal) > m_nReadsAtArm && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }, 10000));
+            [&] { return readsOf(nTerminal) > m_nReadsAtArm && !Loomkit::CWaitWatcher::Instance()->IsBusy(); }));
         QApplication::processEvents();
         m_optReadArmed.reset();
     }

@@ -30,6 +30,8 @@
 #include <cstring>
 #include <functional>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 using Datacourt::PublicScheduleData;
 using Datacourt::PublicScheduleMap;
@@ -124,7 +126,7 @@ protected:
     {
         QSignalSpy shown(pEditor, &Datacourt::CAnimationBaseFrame::signalFrameShown);
         pEditor->onShowFrame();
-        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000));
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(vlmtest::kHangBoundMs));
     }
 
     // Reads the plan of these terminals into an open editor; the toasts it gave.
@@ -347,7 +349,7 @@ TEST_F(PlanEditorsTest, ConfirmWritesToEveryTerminalAndListsEachOne)
                                              "C configure Success.\nThe device is not invalid.")});
         EXPECT_EQ(terminal(0).commands().stored(c.nSet), plan);
         EXPECT_EQ(terminal(1).commands().stored(c.nSet), plan);
-        EXPECT_TRUE(hidden.count() > 0 || hidden.wait(5000));
+        EXPECT_TRUE(hidden.count() > 0 || hidden.wait(vlmtest::kHangBoundMs));
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <WaitUntil.h>
+
 using namespace Fleetdeck;
 
 namespace {
@@ -174,7 +176,7 @@ TEST_F(ViewTerminalDetailsTest, CloseButtonSlidesThePanelOut)
     m_pView->onShowFrame();
     QSignalSpy hidden(m_pView, &Datacourt::CAnimationBaseFrame::signalFrameHidden);
     QTest::mouseClick(m_pView->findChild<QAbstractButton*>(QStringLiteral("toolButtonClose")), Qt::LeftButton);
-    ASSERT_TRUE(hidden.wait(5000));
+    ASSERT_TRUE(hidden.wait(vlmtest::kHangBoundMs));
     EXPECT_FALSE(m_pView->isVisible());
 }
 

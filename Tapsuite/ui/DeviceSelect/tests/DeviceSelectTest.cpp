@@ -34,6 +34,8 @@
 #include <functional>
 #include <map>
 
+#include <WaitUntil.h>
+
 using namespace Tapsuite;
 
 namespace {
@@ -337,7 +339,7 @@ TEST_F(DeviceSelect, ADeviceLeavingTheRegistryLeavesTheListAndTheSelection)
 
     ASSERT_TRUE(holograms()->deleteDevice(static_cast<int>(m_ids["Lobby"])));
     // The registry tells the list at once and the page a turn later.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return frame().isPanelShown(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frame().isPanelShown(); }, vlmtest::kHangBoundMs));
     EXPECT_EQ((QStringList{"Hall"}), shownNames());
     EXPECT_EQ(QStringLiteral("1"), frame().findChild<QLabel*>(QStringLiteral("pSumLabel"))->text());
     // Hall alone is ticked now: its content is read again.
@@ -387,7 +389,8 @@ TEST_F(DeviceSelect, UpdateTimeRangeEndsAtThePresentUntilTheOperatorPicksOne)
     ASSERT_NE(nullptr, pRange);
     const qint64 llShownEnd = pRange->GetEndDateTime().toSecsSinceEpoch();
     frame().hide();
-    ASSERT_TRUE(QTest::qWaitFor([llShownEnd] { return QDateTime::currentSecsSinceEpoch() > llShownEnd; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([llShownEnd] { return QDateTime::currentSecsSinceEpoch() > llShownEnd; },
+                                vlmtest::kHangBoundMs));
     // Updated after the end shown first: listed, and the end shown next covers it.
     Datacourt::DeviceParam later = holograms()->findDeviceByID(static_cast<int>(m_ids["Later"]))->getDeviceParam();
     later.llUpdateTime = QDateTime::currentSecsSinceEpoch();
@@ -429,7 +432,8 @@ TEST_F(DeviceSelect, APickedStartKeepsTheEndAtThePresentAndTheBoxDecidesOnNeverU
     pBegin->setCurrentSection(QDateTimeEdit::DaySection);
     QTest::keyClick(pBegin, Qt::Key_Down);
     const qint64 llShownEnd = pRange->GetEndDateTime().toSecsSinceEpoch();
-    ASSERT_TRUE(QTest::qWaitFor([llShownEnd] { return QDateTime::currentSecsSinceEpoch() > llShownEnd; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([llShownEnd] { return QDateTime::currentSecsSinceEpoch() > llShownEnd; },
+                                vlmtest::kHangBoundMs));
     Datacourt::DeviceParam later = holograms()->findDeviceByID(static_cast<int>(m_ids["Later"]))->getDeviceParam();
     later.llUpdateTime = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(holograms()->modifyDevice(static_cast<int>(m_ids["Later"]), later, true));

@@ -33,6 +33,10 @@ using Uplinqstore::CInfoPublishMgr;
 
 namespace {
 
+// The rounds of a loop that asks for a state every 10 ms until it shows: at
+// least the tests' hang bound, whatever the machine's load.
+constexpr int kPollRounds = vlmtest::kHangBoundMs / 10;
+
 std::string Bytes(size_t n, unsigned nSeed)
 {
     std::string s(n, '\0');
@@ -208,7 +212,7 @@ protected:
     bool WaitProgress(int iIndex, uint32_t dwWanted)
     {
         uint32_t dwValue = 0;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < kPollRounds; ++i) {
             if (NET_UIPS_GetProgress(m_iHandle, iIndex, &dwValue) == 1 && dwValue == dwWanted) {
                 return true;
             }
@@ -221,7 +225,7 @@ protected:
     bool WaitSlotFree(int iIndex)
     {
         char szPeer[64] = {};
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < kPollRounds; ++i) {
             if (NET_UIPS_GetPeerAddress(m_iHandle, iIndex, szPeer, sizeof(szPeer)) == 0) {
                 return true;
             }
@@ -233,7 +237,7 @@ protected:
     // Waits until the slot's connection has ended (the host can no longer close it).
     bool WaitConnectionEnded(int iIndex)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < kPollRounds; ++i) {
             if (NET_UIPS_CloseConnection(m_iHandle, iIndex) == 0) {
                 return true;
             }
@@ -414,7 +418,7 @@ TEST_P(InfoPublishTest, UpgradeStreamsLengthAndFileAndFollowsStatus)
     };
     RunScript(iSock, steps, GetParam());
     uint32_t dwState = 0;
-    for (int i = 0; i < 500 && dwState != 1000; ++i) {
+    for (int i = 0; i < kPollRounds && dwState != 1000; ++i) {
         NET_UIPS_GetUploadState(m_iHandle, 0, &dwState);
         usleep(10000);
     }
@@ -764,7 +768,7 @@ TEST_F(InfoPublishEdgeTest, ScreenshotFloodNeverTakesTheSlotsOfAReleaseFetch)
 // Waits until iWanted slots of the listener (all by default) hold a live connection.
 bool WaitSlotsTaken(int iHandle, int iWanted = 128)
 {
-    for (int iRound = 0; iRound < 500; ++iRound) {
+    for (int iRound = 0; iRound < kPollRounds; ++iRound) {
         int iTaken = 0;
         char szPeer[128];
         for (int i = 0; i < 128; ++i) {
@@ -1060,7 +1064,7 @@ TEST_F(InfoPublishEdgeTest, AnnouncedScreenshotsAreWrittenToFilesNotHeld)
     }
     off_t total = 0;
     bool bPrivate = false;
-    for (int iRound = 0; iRound < 2000 && total < off_t(kShots) * off_t(nSent); ++iRound) {
+    for (int iRound = 0; iRound < kPollRounds && total < off_t(kShots) * off_t(nSent); ++iRound) {
         ShotFiles(&total, &bPrivate);
         usleep(10000);
     }
@@ -1072,7 +1076,7 @@ TEST_F(InfoPublishEdgeTest, AnnouncedScreenshotsAreWrittenToFilesNotHeld)
     for (int iSock : vecSocks) {
         close(iSock);
     }
-    for (int iRound = 0; iRound < 500 && ShotFiles(&total, &bPrivate) > 0; ++iRound) {
+    for (int iRound = 0; iRound < kPollRounds && ShotFiles(&total, &bPrivate) > 0; ++iRound) {
         usleep(10000);
     }
     EXPECT_EQ(ShotFiles(&total, &bPrivate), 0u);
@@ -1106,7 +1110,7 @@ TEST_F(InfoPublishEdgeTest, UpgradeClosedEarlyEndsInFailureAndFreesTheSlot)
     EXPECT_EQ(nettest::ReadExactly(iSock, 4), Words({20 * 1024 * 1024}));
     close(iSock);
     uint32_t dwState = 0;
-    for (int i = 0; i < 500 && dwState != 1002; ++i) {
+    for (int i = 0; i < kPollRounds && dwState != 1002; ++i) {
         NET_UIPS_GetUploadState(m_iHandle, 0, &dwState);
         usleep(10000);
     }
@@ -1166,7 +1170,8 @@ TEST_F(InfoPublishEdgeTest, HostReadsThePeerAddressAndClosesOneConnection)
     // The stopped sender (8) or the broken link (2) ends the publish, whichever comes first.
     uint32_t dwState = 0;
     for (int i = 0;
-         i < 500 && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL && dwState != NET_UIPS_STATE_PUBLISH_SEND_FAIL; ++i) {
+         i < kPollRounds && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL && dwState != NET_UIPS_STATE_PUBLISH_SEND_FAIL;
+         ++i) {
         NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
         usleep(10000);
     }
@@ -1193,7 +1198,7 @@ TEST_F(InfoPublishEdgeTest, ScheduleStoppedByTheTerminalKeepsItsStatusAndGetsNoE
     ASSERT_TRUE(m_host.waiter.WaitFor([&] { return !m_host.vecPublishIndexes.empty(); }));
     const int iIndex = m_host.vecPublishIndexes[0];
     uint32_t dwState = 0;
-    for (int i = 0; i < 500 && dwState != 3; ++i) {
+    for (int i = 0; i < kPollRounds && dwState != 3; ++i) {
         NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
         usleep(10000);
     }
@@ -1297,7 +1302,7 @@ TEST_F(InfoPublishEdgeTest, FinalQueryNeverWaitsForTheConnection)
         }
         // The terminal's status is taken on the server's receive thread: the
         // state is read until it shows (reads before it are not final).
-        for (int i = 0; i < 500 && finalQuery() == 1 && dwValue != (c.bProgress ? 100u : 3u); ++i) {
+        for (int i = 0; i < kPollRounds && finalQuery() == 1 && dwValue != (c.bProgress ? 100u : 3u); ++i) {
             usleep(10000);
         }
         ASSERT_EQ(dwValue, c.bProgress ? 100u : 3u);
@@ -1386,7 +1391,7 @@ TEST_F(InfoPublishEdgeTest, APublishIsDeliveredOnlyWhenTheTerminalTookTheEndHead
         // Until the end shows: a final state, or progress 100 with state 1.
         uint32_t dwProgress = 0;
         uint32_t dwState = 0;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < kPollRounds; ++i) {
             ASSERT_EQ(NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState), 1);
             ASSERT_EQ(NET_UIPS_GetProgress(m_iHandle, iIndex, &dwProgress), 1);
             if ((dwState != 0 && dwState != 1) || dwProgress == 100) {
@@ -1566,7 +1571,7 @@ TEST_F(InfoPublishEdgeTest, ConnectionClosedDuringTheDocumentsIsNoSuccess)
     const int iIndex = m_host.vecPublishIndexes[0];
     ASSERT_EQ(NET_UIPS_CloseConnection(m_iHandle, iIndex), 1);
     uint32_t dwState = 0;
-    for (int i = 0; i < 500 && (dwState == 0 || dwState == 1); ++i) {
+    for (int i = 0; i < kPollRounds && (dwState == 0 || dwState == 1); ++i) {
         NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
         usleep(10000);
     }
@@ -1618,7 +1623,7 @@ TEST_F(InfoPublishEdgeTest, TerminalGoneWhileAnAnswerIsAwaitedIsABrokenLink)
         const int iIndex = m_host.vecPublishIndexes.back();
         close(iSock);
         uint32_t dwState = 0;
-        for (int i = 0; i < 500 && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL; ++i) {
+        for (int i = 0; i < kPollRounds && dwState != NET_UIPS_STATE_PUBLISH_LINK_FAIL; ++i) {
             NET_UIPS_GetUploadState(m_iHandle, iIndex, &dwState);
             usleep(10000);
         }

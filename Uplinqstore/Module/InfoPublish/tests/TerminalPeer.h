@@ -11,6 +11,8 @@
 
 #include "tests/TestNet.h"
 
+#include <WaitUntil.h>
+
 namespace uipstest {
 
 inline std::string Words(std::initializer_list<uint32_t> words)
@@ -75,7 +77,8 @@ inline bool WriteAll(int iSock, const std::string &data, bool bByteByByte)
 
 // Runs the steps; Merged joins consecutive steps into one write up to a step
 // marked bAfterAnswer. Answers the bytes read, in order; each read waits at most iReadTimeoutMs.
-inline std::string RunScript(int iSock, const std::vector<SStep> &steps, EWriteMode eMode, int iReadTimeoutMs = 5000)
+inline std::string RunScript(int iSock, const std::vector<SStep> &steps, EWriteMode eMode,
+                             int iReadTimeoutMs = vlmtest::kHangBoundMs)
 {
     std::string strRead;
     std::string strSend;

@@ -17,6 +17,8 @@
 #include <functional>
 #include <thread>
 
+#include <WaitUntil.h>
+
 using namespace Velmora;
 using namespace VelmoraTest;
 
@@ -101,7 +103,8 @@ protected:
         for (CDeviceEvent* pEvent : events)
             m_center.pushEvent(pEvent);
         std::thread([this] { m_center.run(); }).join();
-        ASSERT_TRUE(QTest::qWaitFor([] { return CEventMemPoolBase<CUplinqEventPool>::inUse() == 0; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return CEventMemPoolBase<CUplinqEventPool>::inUse() == 0; }, vlmtest::kHangBoundMs));
     }
 
     CUplinqCenter m_center;

@@ -88,7 +88,7 @@ TEST_F(LockTest, UnlockNeedsTheExactStoredPassword)
     ASSERT_FALSE(dialog.GetConfirmBtn()->isEnabled());
     confirm(&dialog, kPassword);
     EXPECT_TRUE(dialog.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.GetConfirmBtn()->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.GetConfirmBtn()->isEnabled(), vlmtest::kHangBoundMs);
     confirm(&dialog, kPassword);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(QDialog::Accepted, dialog.result());
@@ -164,7 +164,7 @@ TEST_F(LockWaitTest, TheFormSaysWhyItRefusesAndHowLongItWaits)
                 continue;
             m_nNowMs = nStartMs + nOffsetMs;
             const QString strExpected = kRefusal + QLatin1Char('\n') + waitText((nDelayMs - nOffsetMs + 999) / 1000);
-            EXPECT_TRUE(vlmtest::waitUntil([&] { return notice(pForm) == strExpected; }, 5000))
+            EXPECT_TRUE(vlmtest::waitUntil([&] { return notice(pForm) == strExpected; }))
                 << nFailures << " failures, " << nOffsetMs << " ms: " << qPrintable(notice(pForm));
             EXPECT_FALSE(pForm->GetConfirmBtn()->isEnabled()) << nFailures << " failures, " << nOffsetMs << " ms";
         }
@@ -172,7 +172,7 @@ TEST_F(LockWaitTest, TheFormSaysWhyItRefusesAndHowLongItWaits)
         typeAndEnter(pForm, kPassword);
         EXPECT_TRUE(lock.isVisible()) << nFailures;
         m_nNowMs = nStartMs + nDelayMs;
-        EXPECT_TRUE(vlmtest::waitUntil([&] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000)) << nFailures;
+        EXPECT_TRUE(vlmtest::waitUntil([&] { return pForm->GetConfirmBtn()->isEnabled(); })) << nFailures;
         EXPECT_EQ(kRefusal.toStdString(), notice(pForm).toStdString()) << nFailures;
     }
     typeAndEnter(pForm, kPassword);
@@ -199,7 +199,7 @@ TEST_F(LockWaitTest, AFormOpenedDuringAWaitSaysSo)
     EXPECT_EQ(waitText(1).toStdString(), notice(pForm).toStdString());
     EXPECT_FALSE(pForm->GetConfirmBtn()->isEnabled());
     m_nNowMs += 600;
-    EXPECT_TRUE(vlmtest::waitUntil([&] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000));
+    EXPECT_TRUE(vlmtest::waitUntil([&] { return pForm->GetConfirmBtn()->isEnabled(); }));
     EXPECT_EQ("", notice(pForm).toStdString());
     typeAndEnter(pForm, kPassword);
     EXPECT_EQ(QDialog::Accepted, lock.result());

@@ -10,6 +10,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <WaitUntil.h>
+
 using namespace Velmora;
 
 namespace {
@@ -57,7 +59,7 @@ TEST_F(ServerExceptionTest, LossAndResumeReachTheGuiThreadInOrder)
     for (unsigned long code : {0x8000ul, 0x8001ul, 0ul, 0x8017ul})
         ASSERT_TRUE(FLK_Test_RaiseException(code, 17, 0));
     ASSERT_TRUE(FLK_Test_WaitIdle(5000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_received.size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_received.size() >= 2; }, vlmtest::kHangBoundMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_received, (std::vector<int>{1, 2}));
     EXPECT_TRUE(m_bOnGuiThread);

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <WaitUntil.h>
+
 void ProgramStoreTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
@@ -77,5 +79,5 @@ unsigned ProgramStoreTest::addProgram(const std::string& strName, const std::str
 
 bool ProgramStoreTest::waitFor(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, 10000);
+    return QTest::qWaitFor(condition, vlmtest::kHangBoundMs);
 }

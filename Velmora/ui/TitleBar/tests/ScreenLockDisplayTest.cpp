@@ -172,8 +172,7 @@ TEST_F(ScreenLockDisplayTest, TheUnlockFormIsOnTopTakesTheKeyboardAndEndsTheLock
     // Nothing said during the lock comes up after it.
     EXPECT_EQ("", walk.toasts.join(QLatin1Char('|')).toStdString());
     EXPECT_TRUE(Loomkit::CInformationDlg::VisibleToasts().isEmpty());
-    EXPECT_TRUE(
-        vlmtest::waitUntil([this] { return QGuiApplication::focusWindow() == m_pWindow->windowHandle(); }, 10000))
+    EXPECT_TRUE(vlmtest::waitUntil([this] { return QGuiApplication::focusWindow() == m_pWindow->windowHandle(); }))
         << "the window gets the keyboard back";
 }
 
@@ -198,7 +197,7 @@ TEST_F(ScreenLockDisplayTest, TheWaitAfterFailuresShowsOnTheForm)
         // The walk made the first failure; the ninth starts the longest wait.
         for (int nFailures = 2; nFailures <= 9; ++nFailures) {
             nNowMs += CLockDlg::retryDelayMs(nFailures - 1);
-            ASSERT_TRUE(vlmtest::waitUntil([pForm] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000));
+            ASSERT_TRUE(vlmtest::waitUntil([pForm] { return pForm->GetConfirmBtn()->isEnabled(); }));
             VelmoraTest::typeAndEnter(QStringLiteral("wrong"));
         }
         bOkDisabled = !pForm->GetConfirmBtn()->isEnabled();
@@ -209,7 +208,7 @@ TEST_F(ScreenLockDisplayTest, TheWaitAfterFailuresShowsOnTheForm)
         bCountedDown = vlmtest::waitUntil([&] { return pNotice->text() == waitText(59); }, 5000) &&
             vlmtest::waitUntil([pForm, pNotice] { return screenShowsNotice(pForm, pNotice); }, 10000);
         nNowMs += 60000;
-        EXPECT_TRUE(vlmtest::waitUntil([pForm] { return pForm->GetConfirmBtn()->isEnabled(); }, 5000));
+        EXPECT_TRUE(vlmtest::waitUntil([pForm] { return pForm->GetConfirmBtn()->isEnabled(); }));
     };
     const VelmoraTest::SLockWalk walk = VelmoraTest::walkTheLock(m_pTitle, QStringLiteral("Admin#2020"), checks);
     CLockDlg::setClock(CLockDlg::ClockFn());

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <memory>
 
+#include <WaitUntil.h>
+
 using namespace Velmora;
 
 namespace {
@@ -133,7 +135,7 @@ TEST_F(WindowTitleTest, SizeButtonsAndDoubleClickChangeTheWindowAndTheButtonName
                   m_pWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
         if (c.szButtonName) {
             // The name follows the (queued) size-state signal.
-            QTRY_COMPARE(pSize->objectName(), QString::fromLatin1(c.szButtonName));
+            QTRY_COMPARE_WITH_TIMEOUT(pSize->objectName(), QString::fromLatin1(c.szButtonName), vlmtest::kHangBoundMs);
         }
     }
 }
@@ -142,10 +144,10 @@ TEST_F(WindowTitleTest, FullScreenCountsAsMaximizedForTheSizeButton)
 {
     m_pWindow->showFullScreen();
     emit m_pTitle->SignalWndSizeStatusChanged();
-    QTRY_VERIFY(button("m_pNormalSizeBtn") != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(button("m_pNormalSizeBtn") != nullptr, vlmtest::kHangBoundMs);
     m_pWindow->showNormal();
     emit m_pTitle->SignalWndSizeStatusChanged();
-    QTRY_VERIFY(button("m_pFullSizeBtn") != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(button("m_pFullSizeBtn") != nullptr, vlmtest::kHangBoundMs);
 }
 
 // Alt+F4 and the close button both close the window, then announce it.
@@ -164,7 +166,7 @@ TEST_F(WindowTitleTest, AltF4AndCloseButtonCloseTheWindowThenSignal)
         else
             QTest::mouseClick(button("m_pCloseBtn"), Qt::LeftButton);
         // A shortcut clicks the button after a short animation.
-        QTRY_VERIFY(!m_pWindow->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pWindow->isVisible(), vlmtest::kHangBoundMs);
         QObject::disconnect(connection);
         EXPECT_EQ(QList<bool>{false}, visibleAtSignal);
         EXPECT_FALSE(m_pWindow->isVisible());
@@ -179,7 +181,7 @@ TEST_F(WindowTitleTest, UserAreaShowsAdminAndTheLoginTimeFromTheFirstTick)
     EXPECT_TRUE(pName->text().isEmpty());
     EXPECT_FALSE(pMenuButton->isVisible());
 
-    QTRY_VERIFY_WITH_TIMEOUT(pMenuButton->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(pMenuButton->isVisible(), vlmtest::kHangBoundMs);
     EXPECT_EQ(QStringLiteral("admin"), pName->text());
 
     const qint64 nLoginTime =
@@ -201,7 +203,7 @@ TEST_F(WindowTitleTest, MenuButtonsOpenTheAccountAndHelpMenus)
     auto* pName = m_pTitle->findChild<QPushButton*>(QStringLiteral("m_pTmrLbl"));
     auto* pMenuButton = m_pTitle->findChild<QPushButton*>(QStringLiteral("m_pushButton"));
     auto* pHelp = m_pTitle->findChild<QPushButton*>(QStringLiteral("m_pHelpBtn"));
-    QTRY_VERIFY_WITH_TIMEOUT(pMenuButton->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(pMenuButton->isVisible(), vlmtest::kHangBoundMs);
     EXPECT_EQ(nullptr, pName->menu());
 
     struct Case

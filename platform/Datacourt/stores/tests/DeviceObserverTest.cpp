@@ -10,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+#include <WaitUntil.h>
+
 using namespace Datacourt;
 
 namespace {
@@ -77,8 +79,8 @@ TEST_F(DeviceCopyTest, OnlineAndOfflineReachAnObserverOnAnotherThread)
     pDevice->setLoginHandle(11);
     pDevice->setLoginHandle(12); // still online: no notice
     pDevice->logout();
-    QTRY_COMPARE_WITH_TIMEOUT(observer.nOnline.load(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(observer.nOffline.load(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(observer.nOnline.load(), 1, vlmtest::kHangBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(observer.nOffline.load(), 1, vlmtest::kHangBoundMs);
     EXPECT_TRUE(observer.bOnOwnThread.load());
 
     EXPECT_TRUE(pCopy->SyncUnregisterObserver(&observer));

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <WaitUntil.h>
+
 using namespace Datacourt;
 
 namespace {
@@ -165,14 +167,14 @@ TEST_F(DeviceWidgetsTest, APanelSlidesInAndOutOverItsShade)
     EXPECT_TRUE(pShade->isVisible());
     EXPECT_TRUE(pPanel->isVisible());
     EXPECT_GT(pPanel->x(), 500); // starts at the right edge
-    ASSERT_TRUE(shown.wait(3000));
+    ASSERT_TRUE(shown.wait(vlmtest::kHangBoundMs));
     EXPECT_EQ(QRect(500, 0, 300, 600), pPanel->geometry());
     EXPECT_EQ(page.rect(), pShade->geometry());
     // Above the shade: the panel is the topmost child.
     EXPECT_EQ(pPanel, page.childAt(600, 300));
 
     QTest::mouseClick(pClose, Qt::LeftButton);
-    ASSERT_TRUE(hidden.wait(3000));
+    ASSERT_TRUE(hidden.wait(vlmtest::kHangBoundMs));
     EXPECT_FALSE(pPanel->isVisible());
     EXPECT_FALSE(pShade->isVisible());
     EXPECT_EQ(800, pPanel->x());

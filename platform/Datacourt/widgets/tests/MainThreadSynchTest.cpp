@@ -11,6 +11,8 @@
 
 #include <atomic>
 
+#include <WaitUntil.h>
+
 using namespace Datacourt;
 
 TEST(MainThreadSynchTest, JobPostedFromAWorkerRunsOnTheGuiThread)
@@ -32,7 +34,7 @@ TEST(MainThreadSynchTest, JobPostedFromAWorkerRunsOnTheGuiThread)
         bSent = synch.SendToMainThread([&] { EXPECT_EQ(pGuiThread, QThread::currentThread()); });
     }));
     pWorker->start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pWorker->isFinished(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pWorker->isFinished(); }, vlmtest::kHangBoundMs));
     pWorker->wait();
     EXPECT_TRUE(bPosted);
     EXPECT_TRUE(bSent);

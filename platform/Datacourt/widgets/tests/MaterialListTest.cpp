@@ -34,6 +34,8 @@
 
 #include <sys/stat.h>
 
+#include <WaitUntil.h>
+
 using namespace Datacourt;
 
 namespace {
@@ -234,9 +236,9 @@ TEST_F(MaterialListTest, ReloadsWhenTheStoreGetsOrLosesAMaterial)
     auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
     const int nText = pStore->addTextMaterial("Hello");
     ASSERT_GT(nText, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == QStringList("Text: Hello"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == QStringList("Text: Hello"); }, vlmtest::kHangBoundMs));
     ASSERT_TRUE(pStore->deleteMaterialByID(nText));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).isEmpty(); }, vlmtest::kHangBoundMs));
 }
 
 // Every text typed into a window is stored as "text.txt" (the name its file
@@ -255,7 +257,7 @@ TEST_F(MaterialListTest, TypedTextsAreNamedByTheirFirstWords)
     const int nLift = pStore->addTextMaterial(QStringLiteral("  Lift\nout of\torder  "));
     const QStringList typedNames = {QStringLiteral("Text: Opening hours 9 to 17 every\u2026"),
                                     QStringLiteral("Text: Menu"), QStringLiteral("Text: Lift out of order")};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == typedNames; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}) == typedNames; }, vlmtest::kHangBoundMs))
         << names(list, {0}).join('|').toStdString();
     for (const int nId : {nHours, nMenu, nLift}) {
         ProgramModuleNameSpace::MaterialRecord record;
@@ -263,11 +265,12 @@ TEST_F(MaterialListTest, TypedTextsAreNamedByTheirFirstWords)
         EXPECT_EQ(record.materialName, "text.txt") << "the stored name stays";
     }
     ASSERT_TRUE(pStore->modifyTextMaterial(unsigned(nMenu), QStringLiteral("Lunch menu")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).value(1) == QStringLiteral("Text: Lunch menu"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).value(1) == QStringLiteral("Text: Lunch menu"); },
+                                vlmtest::kHangBoundMs))
         << names(list, {0}).join('|').toStdString();
     const int nImported = pStore->addStaticMaterial(writeFile(QStringLiteral("text.txt"), "Imported words"), false);
     ASSERT_GT(nImported, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).size() == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(list, {0}).size() == 4; }, vlmtest::kHangBoundMs));
     EXPECT_EQ(names(list, {0}).value(3), QStringLiteral("text (1).txt")) << "an imported file keeps its name";
 
     struct SFile

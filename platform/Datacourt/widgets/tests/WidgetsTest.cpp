@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <WaitUntil.h>
+
 using namespace Datacourt;
 
 namespace {
@@ -168,12 +170,12 @@ TEST_F(WidgetsTest, AnimatedFrameSlidesPanelsInAndOut)
     EXPECT_EQ(7, pBase->GetFrameID());
 
     page.slideInPanel(pPanel, 300);
-    ASSERT_TRUE(shown.wait(5000));
+    ASSERT_TRUE(shown.wait(vlmtest::kHangBoundMs));
     EXPECT_EQ(QRect(500, 0, 300, 600), pPanel->geometry());
     EXPECT_TRUE(pPanel->isVisible());
 
     page.slideOutPanel(pPanel);
-    ASSERT_TRUE(hidden.wait(5000));
+    ASSERT_TRUE(hidden.wait(vlmtest::kHangBoundMs));
     EXPECT_FALSE(pPanel->isVisible());
 
     QWidget stranger;
