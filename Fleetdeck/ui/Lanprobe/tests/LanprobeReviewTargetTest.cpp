@@ -419,5 +419,41 @@ TEST_F(LanprobeReviewTargetTest, AHelloForgedFromTheTerminalsOwnAddressWhileTheF
 }
 
 
+// A serial this client never changed: the terminal's machine forges a hello
+// for it from another port while the network-parameter form is open. The
+// library lists a second claimant, so the target the action was chosen on
+// changed: nothing is sent and the operator is told. (A known terminal keeps
+// its target whatever else claims it, so this holds for new serials alone.)
+TEST_F(LanprobeReviewTargetTest, ATerminalsAddressOnAnotherPortClaimingWhileTheFormIsOpenSendsNothing)
+{
+    LANPROBE_IN_NAMESPACE();
+    termsim::CLanTerminal& terminal =
+        addTerminal(45, [](termsim::SLanTerminalConfig& c) { c.strPassword = "Manager#44"; });
+    discover({"SN45"});
+    learnLibrary(terminal);
+    ASSERT_NO_FATAL_FAILURE(startNeighbour());
+    uplinqwire::SEndpoint own;
+    ASSERT_TRUE(uplinqwire::parseIpv4("127.0.0.45", own.nAddress));
+    own.nPort = terminal.exchangePort();
+    const termsim::SLanTerminalConfig before = terminal.state();
+    uplinqwire::SEndpoint otherPort = own;
+    otherPort.nPort = static_cast<uint16_t>(own.nPort + 1);
+    const size_t nOffers = offers(terminal);
+    modifyRow(QStringLiteral("SN45"), QStringLiteral("127.0.0.45:") + QString::number(own.nPort),
+              [&](QDialog* pDialog) {
+                  ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
+                      otherPort, m_library, hello("SN45", before.strMac, "127.0.0.45", "255.0.0.0", "127.0.0.70")))
+                      << "no raw socket";
+                  fence();
+                  LANPROBE_ACTIVATION_CHECK check{};
+                  ASSERT_TRUE(Fleetdeck::ILanprobeApi::current()->checkActivation("SN45", &check));
+                  EXPECT_EQ(check.dwClaimants, 2u) << "the library did not take the second port as a claimant";
+                  typing(QStringLiteral("Manager#44"), {{"m_pLineEditPort", QStringLiteral("8200")}})(pDialog);
+              });
+    EXPECT_EQ(offers(terminal), nOffers) << "an exchange went out after another port claimed the serial";
+    EXPECT_EQ(terminal.state().nPort, 8000u);
+    EXPECT_TRUE(toldNothingWent(QStringLiteral("SN45")));
+}
+
 } // namespace
 } // namespace fleetdecktest
