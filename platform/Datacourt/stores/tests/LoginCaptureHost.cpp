@@ -13,6 +13,22 @@ using namespace uplinqwire;
 
 namespace logincapture {
 
+std::unique_ptr<termsim::CDirectLoginService> makeLoginService(const std::string& strIp, const std::string& strPassword,
+                                                               const std::string& strName, const std::string& strSerial)
+{
+    termsim::SLoginServiceConfig config;
+    config.strIp = strIp;
+    config.nPort = 0;
+    config.strPassword = strPassword;
+    termsim::STerminalConfig terminal;
+    terminal.strName = strName;
+    terminal.strDeviceId = terminal.strName;
+    terminal.strLocalIp = config.strIp;
+    if (!strSerial.empty())
+        terminal.strSerial = strSerial;
+    return std::make_unique<termsim::CDirectLoginService>(config, terminal, termsim::CTerminal::LogSink());
+}
+
 std::vector<SFrame> framesOf(const std::vector<SFrame>& frames, EFrameType eType)
 {
     std::vector<SFrame> found;

@@ -3,6 +3,8 @@
 // serves each connection with a script on the connection's thread and keeps
 // what crossed the link as a contact. A contact is complete once the client
 // closed its link or fell silent for the host's wait.
+#include <CDirectLoginService.h>
+
 #include <Uplinqwire/CFrameLink.h>
 #include <Uplinqwire/CLinkServer.h>
 #include <Uplinqwire/Messages.h>
@@ -25,6 +27,12 @@ struct SCapture
     std::vector<uplinqwire::SFrame> toClient;   // every frame the client got
     bool bClosed = false;                       // the client closed the link
 };
+
+// termsim's login service as the real terminal named strName on strIp (any
+// free port) with the password; its serial strSerial unless that is empty. Not started.
+std::unique_ptr<termsim::CDirectLoginService> makeLoginService(const std::string& strIp, const std::string& strPassword,
+                                                               const std::string& strName,
+                                                               const std::string& strSerial = std::string());
 
 // The frames of one type, in order.
 std::vector<uplinqwire::SFrame> framesOf(const std::vector<uplinqwire::SFrame>& frames, uplinqwire::EFrameType eType);

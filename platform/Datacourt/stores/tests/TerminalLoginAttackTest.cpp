@@ -276,16 +276,8 @@ TEST_F(TerminalLoginAttackTest, AHostInTheTerminalsPlaceLearnsAtMostItsOneCommit
 // every operation, and what it captured of both sides matches no word.
 TEST_F(TerminalLoginAttackTest, ARelayToTheRealTerminalPassesTheLoginAndLearnsNothing)
 {
-    termsim::SLoginServiceConfig config;
-    config.strIp = "127.0.0.63";
-    config.nPort = 0;
-    config.strPassword = kAttackedPassword;
-    termsim::STerminalConfig terminal;
-    terminal.strName = "RELAYED-63";
-    terminal.strDeviceId = terminal.strName;
-    terminal.strLocalIp = config.strIp;
-    terminal.strSerial = "SN63";
-    termsim::CDirectLoginService service(config, terminal, termsim::CTerminal::LogSink());
+    const auto pService = logincapture::makeLoginService("127.0.0.63", kAttackedPassword, "RELAYED-63", "SN63");
+    termsim::CDirectLoginService& service = *pService;
     std::string strError;
     ASSERT_TRUE(service.start(strError)) << strError;
     const uint16_t nTerminalPort = service.port();

@@ -421,16 +421,8 @@ TEST_F(TerminalLoginReviewAttackTest, AChallengeOfAnotherSizeGetsNoTag)
 // contact matches a word. Every login drew a fresh nonce and share.
 TEST_F(TerminalLoginReviewAttackTest, AChallengeAndAcceptanceReplayedFromAnEarlierLoginAreRefused)
 {
-    termsim::SLoginServiceConfig config;
-    config.strIp = "127.0.0.74";
-    config.nPort = 0;
-    config.strPassword = kPassword;
-    termsim::STerminalConfig terminal;
-    terminal.strName = "REPLAYED-74";
-    terminal.strDeviceId = terminal.strName;
-    terminal.strLocalIp = config.strIp;
-    terminal.strSerial = "SN74";
-    termsim::CDirectLoginService service(config, terminal, termsim::CTerminal::LogSink());
+    const auto pService = logincapture::makeLoginService("127.0.0.74", kPassword, "REPLAYED-74", "SN74");
+    termsim::CDirectLoginService& service = *pService;
     std::string strError;
     ASSERT_TRUE(service.start(strError)) << strError;
     const uint16_t nTerminalPort = service.port();
@@ -506,20 +498,13 @@ TEST_F(TerminalLoginReviewAttackTest, AChallengeAndAcceptanceReplayedFromAnEarli
 // once.
 TEST_F(TerminalLoginReviewAttackTest, ASecondHelloOnOneLinkGetsNoSecondChallenge)
 {
-    termsim::SLoginServiceConfig config;
-    config.strIp = "127.0.0.76";
-    config.nPort = 0;
-    config.strPassword = kPassword;
-    termsim::STerminalConfig terminal;
-    terminal.strName = "SPOOFED-76";
-    terminal.strDeviceId = terminal.strName;
-    terminal.strLocalIp = config.strIp;
-    termsim::CDirectLoginService service(config, terminal, termsim::CTerminal::LogSink());
+    const auto pService = logincapture::makeLoginService("127.0.0.76", kPassword, "SPOOFED-76");
+    termsim::CDirectLoginService& service = *pService;
     std::string strError;
     ASSERT_TRUE(service.start(strError)) << strError;
     const auto connect = [&] {
         std::string strProblem;
-        auto link = CFrameLink::connectTo("", config.strIp, service.port(), kHostWaitMs, strProblem);
+        auto link = CFrameLink::connectTo("", "127.0.0.76", service.port(), kHostWaitMs, strProblem);
         EXPECT_TRUE(link) << strProblem;
         return link;
     };
