@@ -20,6 +20,18 @@ namespace Dispatchly {
 
 using Datacourt::UploadState;
 
+namespace {
+
+// The terminal a link's record is about; null for a record to ignore or of an account no terminal has.
+std::shared_ptr<Datacourt::CScreenDevice> terminalOf(const UploadState& record)
+{
+    if (record.nLinkHandle == 0 || record.byIgnore != 0)
+        return nullptr;
+    return Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(record.strDevAccount);
+}
+
+} // namespace
+
 ReleaseStatusProcess::ReleaseStatusProcess(QObject* pParent)
     : QObject(pParent), m_removeLinkData([](int nLinkHandle) {
           Datacourt::CUplinqPublicListener::Instance()->removeReleaseLinkData(nLinkHandle);
@@ -113,10 +125,7 @@ void ReleaseStatusProcess::onFetchStartTimedOut(int nDeviceId, quint64 nWatch)
 
 void ReleaseStatusProcess::keepFinalRecord(const UploadState& record)
 {
-    if (record.nLinkHandle == 0 || record.byIgnore != 0)
-        return;
-    const auto pDevice =
-        Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(record.strDevAccount);
+    const auto pDevice = terminalOf(record);
     if (!pDevice)
         return;
     updateReleaseStatus(record, pDevice->getID(), linkDataRemover());
@@ -126,10 +135,7 @@ void ReleaseStatusProcess::keepFinalRecord(const UploadState& record)
 
 void ReleaseStatusProcess::onReleaseStateUpdate(const UploadState& record)
 {
-    if (record.nLinkHandle == 0 || record.byIgnore != 0)
-        return;
-    const auto pDevice =
-        Keel::CSingleton<Datacourt::CScreenDeviceManager>::Instance()->findDeviceByDevAccount(record.strDevAccount);
+    const auto pDevice = terminalOf(record);
     if (!pDevice)
         return;
     const int nDeviceId = pDevice->getID();

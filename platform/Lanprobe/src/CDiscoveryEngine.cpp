@@ -319,16 +319,25 @@ uint32_t CDiscoveryEngine::findAt(const std::string& strSerial, const SEndpoint&
     return reachAt(strSerial, at, address, &pSaid);
 }
 
-uint32_t CDiscoveryEngine::reachAt(const std::string& strSerial, const SEndpoint& at, SDeviceAddress& address,
-                                   const SPresence** ppSaid)
+uint32_t CDiscoveryEngine::findListed(const std::string& strSerial, const SDevice*& pDevice) const
 {
-    *ppSaid = nullptr;
     if (!m_bRunning)
         return LANPROBE_ERR_NOT_STARTED;
     const auto it = m_mapDevices.find(strSerial);
     if (it == m_mapDevices.end() || !it->second.pListing)
         return LANPROBE_ERR_NO_DEVICE;
-    const SDevice& device = it->second;
+    pDevice = &it->second;
+    return 0;
+}
+
+uint32_t CDiscoveryEngine::reachAt(const std::string& strSerial, const SEndpoint& at, SDeviceAddress& address,
+                                   const SPresence** ppSaid)
+{
+    *ppSaid = nullptr;
+    const SDevice* pDevice = nullptr;
+    if (const uint32_t nError = findListed(strSerial, pDevice))
+        return nError;
+    const SDevice& device = *pDevice;
     if (device.bKnown) {
         // Only this client's acts and the operator's picks move a known
         // terminal's target: the confirmed address must be it.
@@ -1108,12 +1117,10 @@ uint32_t CDiscoveryEngine::deviceRecordAt(const std::string& strSerial, const SE
 uint32_t CDiscoveryEngine::deviceRecord(const std::string& strSerial, LANPROBE_DEVICE_INFO& info)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bRunning)
-        return LANPROBE_ERR_NOT_STARTED;
-    const auto it = m_mapDevices.find(strSerial);
-    if (it == m_mapDevices.end() || !it->second.pListing)
-        return LANPROBE_ERR_NO_DEVICE;
-    const SDevice& device = it->second;
+    const SDevice* pDevice = nullptr;
+    if (const uint32_t nError = findListed(strSerial, pDevice))
+        return nError;
+    const SDevice& device = *pDevice;
     if (!heard(device))
         return LANPROBE_ERR_NO_ANSWER;
     info = makeDeviceInfo(shownPresence(device, strSerial), LANPROBE_EVENT_CHANGED, commandEndpoint(device));

@@ -245,6 +245,9 @@ private:
     SRoundsHeard roundsWithNow(const SDevice& device, const uplinqwire::SEndpoint& from) const;
     // The claimant whose place a Presence from this address takes when all are held, or end().
     std::vector<SClaimant>::const_iterator displaced(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // The serial's entry while the library runs and lists it; otherwise
+    // LANPROBE_ERR_NOT_STARTED or LANPROBE_ERR_NO_DEVICE (m_mutex held).
+    uint32_t findListed(const std::string& strSerial, const SDevice*& pDevice) const;
     // Where the serial is reached at the address at (findAt), and what that
     // address said (null when it is not reached there) (m_mutex held).
     uint32_t reachAt(const std::string& strSerial, const uplinqwire::SEndpoint& at, SDeviceAddress& address,

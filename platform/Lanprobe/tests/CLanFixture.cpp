@@ -63,6 +63,14 @@ void CLanFixture::listenToInquiries(uplinqwire::CDatagramSocket& listener)
     ASSERT_TRUE(listener.joinGroup(m_settings.strGroup, "127.0.0.1", strError)) << strError;
 }
 
+void CLanFixture::setUpListening()
+{
+    CLanFixture::SetUp();
+    if (!insideNamespace())
+        return;
+    ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
+}
+
 void CLanFixture::useKnownFile(const std::string& strName, uint32_t nRepeats)
 {
     m_settings.nRepeats = nRepeats;

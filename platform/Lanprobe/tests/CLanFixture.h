@@ -46,6 +46,8 @@ protected:
     bool start();
     // Opens a socket that hears the library's inquiries (the test LAN's group, on loopback).
     void listenToInquiries(uplinqwire::CDatagramSocket& listener);
+    // SetUp, then m_listener hears the library's inquiries (inside the namespace).
+    void setUpListening();
     // A known terminals' file of the test's own (strName in the log folder)
     // and each inquiry repeated nRepeats times for terminals not heard (by
     // default not at all), applied to the library.

@@ -40,12 +40,11 @@ class CommandTargetTest : public CLanFixture
 protected:
     void SetUp() override
     {
-        CLanFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(setUpListening());
         if (!insideNamespace())
             return;
         useKnownFile();
         std::string strError;
-        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
         ASSERT_TRUE(m_fenceSocket.open("127.0.4.200", 0, false, strError)) << strError;
     }
 

@@ -38,13 +38,7 @@ std::vector<std::string> wordList()
 class GuessingTest : public CLanFixture
 {
 protected:
-    void SetUp() override
-    {
-        CLanFixture::SetUp();
-        if (!insideNamespace())
-            return;
-        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
-    }
+    void SetUp() override { setUpListening(); }
 
     termsim::CLanTerminal& addSecretTerminal(int nHost, uint32_t nAttempts = 3)
     {

@@ -51,8 +51,8 @@ const std::string kWrongGuess = "Keeper#5150";
 // The host's word list: the secrets, near misses of each and common words.
 std::vector<std::string> wordList()
 {
-    return {kPassword,  kWrongGuess, "keeper#5150pw", kResetFile, kResetFile + "\n",
-            kNewPassword, "",        "123456",        "admin",    "password"};
+    return {kPassword,    kWrongGuess, "keeper#5150pw", kResetFile, kResetFile + "\n",
+            kNewPassword, "",          "123456",        "admin",    "password"};
 }
 
 template<typename T>
@@ -293,8 +293,8 @@ void expectAtMostOneGuess(const SContactVerdict& verdict)
     for (const std::string& strWord : verdict.offline)
         EXPECT_NE(std::find(verdict.confirmed.begin(), verdict.confirmed.end(), strWord), verdict.confirmed.end())
             << "a word matched offline that no committed guess confirmed: \"" << strWord << "\"";
-    const bool bRight = std::find(verdict.confirmed.begin(), verdict.confirmed.end(), kPassword) !=
-            verdict.confirmed.end() ||
+    const bool bRight =
+        std::find(verdict.confirmed.begin(), verdict.confirmed.end(), kPassword) != verdict.confirmed.end() ||
         std::find(verdict.confirmed.begin(), verdict.confirmed.end(), kResetFile) != verdict.confirmed.end();
     if (!bRight) {
         EXPECT_EQ(0u, verdict.nSealed) << "a request went to a host that proved nothing";
@@ -314,9 +314,9 @@ bool answerSealed(CScriptedHost& host, const SDatagram& datagram, const Digest& 
     if (pRequest)
         *pRequest = request;
     host.send(datagram.from, EFrameType::SealedAnswer, datagram.frame.nSequence,
-              encodeSealedMessage(SSealedMessage{sealed.nOperation, sealRecord(sealKey, ESealDirection::ToClient,
-                                                                                sealed.nOperation,
-                                                                                encodeLanAnswer(SLanAnswer()))}));
+              encodeSealedMessage(SSealedMessage{
+                  sealed.nOperation,
+                  sealRecord(sealKey, ESealDirection::ToClient, sealed.nOperation, encodeLanAnswer(SLanAnswer()))}));
     return true;
 }
 
@@ -341,21 +341,16 @@ CpaceShare shareFromHex(const char* pHex)
 // The group's order less one: multiplying by it negates an element.
 CpaceScalar minusOne()
 {
-    CpaceScalar scalar = {0xec, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7, 0xa2, 0xde, 0xf9, 0xde, 0x14,
-                          0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+    CpaceScalar scalar = {0xec, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                          0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
+                          0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
     return scalar;
 }
 
 class ReviewAttackTest : public CLanFixture
 {
 protected:
-    void SetUp() override
-    {
-        CLanFixture::SetUp();
-        if (!insideNamespace())
-            return;
-        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
-    }
+    void SetUp() override { setUpListening(); }
 
     // Starts the library (its exchanges time out after nTimeoutMs).
     void startLibrary(uint32_t nTimeoutMs = kExchangeTimeoutMs)
@@ -403,8 +398,7 @@ protected:
     uint32_t operate(uint32_t nOperation, const std::string& strSerial, const std::string& strMac)
     {
         LANPROBE_NET_RESULT result;
-        const int nOk =
-            nOperation == 2 ? modify(strSerial, strMac, kPassword, result) : reset(strSerial, kResetFile);
+        const int nOk = nOperation == 2 ? modify(strSerial, strMac, kPassword, result) : reset(strSerial, kResetFile);
         return nOk ? 0 : Lanprobe_GetLastError();
     }
 
@@ -453,9 +447,8 @@ TEST_F(ReviewAttackTest, AHostAnsweringTwiceGetsOneTagOnOneShare)
         const SCase& c = cases[n];
         SCOPED_TRACE(c.szName);
         const std::string strSecret = secretOf(c.nOperation);
-        const std::vector<std::string> guesses =
-            c.bSecretFirst ? std::vector<std::string>{strSecret, kWrongGuess}
-                           : std::vector<std::string>{kWrongGuess, strSecret};
+        const std::vector<std::string> guesses = c.bSecretFirst ? std::vector<std::string>{strSecret, kWrongGuess}
+                                                                : std::vector<std::string>{kWrongGuess, strSecret};
         std::vector<SHostRun> runs; // the host thread's until it stops
         bool bSecondSent = false;
         CScriptedHost host;
@@ -911,7 +904,11 @@ TEST_F(ReviewAttackTest, ForgedResultsWithoutTheTerminalsTagGetNoRequest)
          ETag::Random,
          false,
          {LANPROBE_ERR_NOT_PROVEN, LANPROBE_ERR_BAD_ANSWER, LANPROBE_ERR_WRONG_PASSWORD}},
-        {"a wrong password after a proof cut short", 0, kLanWrongPassword, ETag::Zero, true,
+        {"a wrong password after a proof cut short",
+         0,
+         kLanWrongPassword,
+         ETag::Zero,
+         true,
          {LANPROBE_ERR_WRONG_PASSWORD}},
     };
     for (size_t n = 0; n < std::size(cases); ++n) {
@@ -940,8 +937,7 @@ TEST_F(ReviewAttackTest, ForgedResultsWithoutTheTerminalsTagGetNoRequest)
                     tag = proof.tag;
                 else if (c.eTag == ETag::Random)
                     randomBytes(tag.data(), tag.size());
-                const Bytes answer =
-                    terminalProof(c.nOperation ? c.nOperation : proof.nOperation, c.nResult, tag, 2);
+                const Bytes answer = terminalProof(c.nOperation ? c.nOperation : proof.nOperation, c.nResult, tag, 2);
                 if (c.bCutFirst) {
                     Bytes cut = encodeFrame(EFrameType::TerminalProof, d.frame.nSequence, answer);
                     cut.pop_back();
@@ -1254,7 +1250,8 @@ TEST_F(ReviewAttackTest, AClientWithoutThePasswordGetsNoUncountedGuess)
         STerminalProof second;
         Bytes firstRaw;
         Bytes secondRaw;
-        ASSERT_TRUE(client.prove(target, 910, {2, config.strSerial, config.strMac, pParty->ownTag()}, first, &firstRaw));
+        ASSERT_TRUE(
+            client.prove(target, 910, {2, config.strSerial, config.strMac, pParty->ownTag()}, first, &firstRaw));
         EXPECT_EQ(kLanWrongPassword, first.nResult);
         EXPECT_EQ(2u, first.nAttemptsLeft);
         CpaceTag other{};
@@ -1272,8 +1269,8 @@ TEST_F(ReviewAttackTest, AClientWithoutThePasswordGetsNoUncountedGuess)
     for (size_t n = 0; n < guesses.size(); ++n) {
         SCOPED_TRACE(guesses[n] + " in exchange " + std::to_string(n));
         STerminalProof answer;
-        ASSERT_TRUE(client.prove(target, uint32_t(920 + n),
-                                 {2, config.strSerial, config.strMac, parties[n]->ownTag()}, answer));
+        ASSERT_TRUE(client.prove(target, uint32_t(920 + n), {2, config.strSerial, config.strMac, parties[n]->ownTag()},
+                                 answer));
         if (answer.nResult == kLanWrongPassword || answer.nResult == kLanOk)
             ++nVerdicts;
         // Attempts were 2 left after the first wrong one: two more, then the lock.

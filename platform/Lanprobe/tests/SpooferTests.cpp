@@ -45,13 +45,7 @@ const std::string kSpoofedResetFile = "<ResetFile><Device>SN41</Device><Code>a41
 class SpooferTest : public CLanFixture
 {
 protected:
-    void SetUp() override
-    {
-        CLanFixture::SetUp();
-        if (!insideNamespace())
-            return;
-        ASSERT_NO_FATAL_FAILURE(listenToInquiries(m_listener));
-    }
+    void SetUp() override { setUpListening(); }
 
     // A terminal this client is to activate (factory state, no password),
     // or one that says it is activated already.

@@ -18,18 +18,17 @@
 #include <Uplinqwire/CLinkServer.h>
 #include <Uplinqwire/DeviceLogin.h>
 
+#include "LoginCaptureHost.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -53,11 +52,8 @@ Bytes labelBytes(const char* pText)
 }
 
 // One contact as a host in the path saw it.
-struct SContact
+struct SContact : logincapture::SCapture
 {
-    std::vector<SFrame> fromClient;    // every frame the client sent, in order
-    std::vector<SFrame> toClient;      // every frame the client got
-    bool bClosed = false;              // the client closed the link
     std::shared_ptr<CCpaceParty> pRun; // a host in the terminal's place: its run on its committed guess
 };
 
@@ -147,122 +143,8 @@ bool committedGuessConfirmed(const SContact& contact)
     return contact.pRun && pProof && contact.pRun->checkPeerTag(pProof->payload.data(), pProof->payload.size());
 }
 
-// A host on its own address that serves each connection with a script and
-// records what crossed as an SContact. The script runs on the connection's
-// thread; the contact is complete once the client closed the link.
-class CFakeHost
-{
-public:
-    class CSide
-    {
-    public:
-        CSide(CFrameLink& link, SContact& contact, std::mutex& mutex) : m_link(link), m_contact(contact), m_mutex(mutex)
-        {
-        }
-        // The client's next frame; false once the link closed or broke.
-        bool receive(SFrame& frame)
-        {
-            m_eLast = m_link.receive(frame, kWaitMs);
-            if (m_eLast != ERecv::Ok)
-                return false;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_contact.fromClient.push_back(frame);
-            return true;
-        }
-        void send(EFrameType eType, const Bytes& payload) { forward(SFrame{eType, m_link.nextSequence(), payload}); }
-        // A frame as it is, its sequence number kept.
-        void forward(const SFrame& frame)
-        {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_contact.toClient.push_back(frame);
-            }
-            m_link.send(frame.eType, frame.nSequence, frame.payload);
-        }
-        // Bytes no encoder would send: the start of a frame, then the end of the link.
-        void sendTruncated(EFrameType eType, const Bytes& payload, size_t nKeep)
-        {
-            const Bytes bytes = encodeFrame(eType, m_link.nextSequence(), payload);
-            const size_t nSize = std::min(nKeep, bytes.size());
-            EXPECT_EQ(::send(m_link.nativeSocket(), bytes.data(), nSize, MSG_NOSIGNAL), ssize_t(nSize));
-            endSending();
-        }
-        // Ends the host's direction of the link; what the client still sends is recorded.
-        void endSending() { ::shutdown(m_link.nativeSocket(), SHUT_WR); }
-        // Keeps the host's run on the guess its share committed to.
-        void commit(std::shared_ptr<CCpaceParty> pRun)
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_contact.pRun = std::move(pRun);
-        }
-        CFrameLink& link() { return m_link; }
-        // False when the client only fell silent.
-        bool clientClosed() const { return m_eLast == ERecv::Closed || m_eLast == ERecv::Bad; }
-
-    private:
-        ERecv m_eLast = ERecv::Ok;
-        CFrameLink& m_link;
-        SContact& m_contact;
-        std::mutex& m_mutex;
-    };
-    using Script = std::function<void(CSide&)>;
-
-    explicit CFakeHost(std::string strIp)
-        : m_strIp(std::move(strIp)), m_server([this](const std::shared_ptr<CFrameLink>& link) { serve(*link); })
-    {
-    }
-    ~CFakeHost() { m_server.stop(); }
-
-    bool start()
-    {
-        std::string strError;
-        return m_server.start(m_strIp, 0, strError);
-    }
-    void setScript(Script script)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_script = std::move(script);
-    }
-    uint16_t port() const { return m_server.port(); }
-    const std::string& ip() const { return m_strIp; }
-    // Waits until nCount contacts are complete; a copy of them.
-    std::vector<SContact> waitContacts(size_t nCount)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return m_nDone >= nCount; });
-        return std::vector<SContact>(m_listContacts.begin(), m_listContacts.end());
-    }
-
-private:
-    void serve(CFrameLink& link)
-    {
-        Script script;
-        SContact* pContact = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            script = m_script;
-            m_listContacts.emplace_back();
-            pContact = &m_listContacts.back();
-        }
-        CSide side(link, *pContact, m_mutex);
-        script(side);
-        // Whatever the client still sends, until it closes.
-        SFrame frame;
-        while (side.receive(frame)) { }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        pContact->bClosed = side.clientClosed();
-        ++m_nDone;
-        m_condition.notify_all();
-    }
-
-    const std::string m_strIp;
-    CLinkServer m_server;
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    Script m_script;
-    std::list<SContact> m_listContacts;
-    size_t m_nDone = 0;
-};
+// A host on its own address that records what crossed as an SContact.
+using CFakeHost = logincapture::CCaptureHost<SContact>;
 
 // The encodings no share may have (the reference's invalid ones).
 const std::vector<std::pair<const char*, const char*>> kInvalidShares = {
@@ -298,7 +180,7 @@ std::shared_ptr<CCpaceParty> answerWithGuess(CFakeHost::CSide& side, const std::
     if (!pRun || !pRun->receive(hello.share, Bytes()))
         return nullptr;
     challenge.share = pRun->share();
-    side.commit(pRun);
+    side.update([&pRun](SContact& contact) { contact.pRun = pRun; });
     side.send(EFrameType::LoginChallenge, encodeLoginChallenge(challenge));
     return pRun;
 }
@@ -349,7 +231,7 @@ protected:
 // captured either way.
 TEST_F(TerminalLoginAttackTest, AHostInTheTerminalsPlaceLearnsAtMostItsOneCommittedGuess)
 {
-    CFakeHost host("127.0.0.61");
+    CFakeHost host("127.0.0.61", kWaitMs);
     ASSERT_TRUE(host.start());
     size_t nContacts = 0;
     for (const std::string& strCommitted :
@@ -394,21 +276,13 @@ TEST_F(TerminalLoginAttackTest, AHostInTheTerminalsPlaceLearnsAtMostItsOneCommit
 // every operation, and what it captured of both sides matches no word.
 TEST_F(TerminalLoginAttackTest, ARelayToTheRealTerminalPassesTheLoginAndLearnsNothing)
 {
-    termsim::SLoginServiceConfig config;
-    config.strIp = "127.0.0.63";
-    config.nPort = 0;
-    config.strPassword = kAttackedPassword;
-    termsim::STerminalConfig terminal;
-    terminal.strName = "RELAYED-63";
-    terminal.strDeviceId = terminal.strName;
-    terminal.strLocalIp = config.strIp;
-    terminal.strSerial = "SN63";
-    termsim::CDirectLoginService service(config, terminal, termsim::CTerminal::LogSink());
+    const auto pService = logincapture::makeLoginService("127.0.0.63", kAttackedPassword, "RELAYED-63", "SN63");
+    termsim::CDirectLoginService& service = *pService;
     std::string strError;
     ASSERT_TRUE(service.start(strError)) << strError;
     const uint16_t nTerminalPort = service.port();
 
-    CFakeHost relay("127.0.0.62");
+    CFakeHost relay("127.0.0.62", kWaitMs);
     ASSERT_TRUE(relay.start());
     relay.setScript([nTerminalPort](CFakeHost::CSide& side) {
         std::string strProblem;
@@ -465,7 +339,7 @@ TEST_F(TerminalLoginAttackTest, ARelayToTheRealTerminalPassesTheLoginAndLearnsNo
 // the secure-exchange error: the client sent its hello and nothing more.
 TEST_F(TerminalLoginAttackTest, AnInvalidShareFromTheTerminalEndsTheLoginWithNothingMoreSent)
 {
-    CFakeHost host("127.0.0.64");
+    CFakeHost host("127.0.0.64", kWaitMs);
     ASSERT_TRUE(host.start());
     size_t nContacts = 0;
     for (const auto& [pName, pHex] : kInvalidShares) {
@@ -503,7 +377,7 @@ TEST_F(TerminalLoginAttackTest, SeededRandomHostsGetAtMostOneGuessPerContact)
     const unsigned nSeed = szSeed && *szSeed ? unsigned(std::strtoul(szSeed, nullptr, 10)) : kDefaultSeed;
     SCOPED_TRACE(testing::Message() << "seed " << nSeed << " (VLM_TEST_SEED repeats it)");
     std::mt19937 random(nSeed);
-    CFakeHost host("127.0.0.65");
+    CFakeHost host("127.0.0.65", kWaitMs);
     ASSERT_TRUE(host.start());
 
     enum EChallengeMove

@@ -21,6 +21,8 @@
 #include <Uplinqwire/CLinkServer.h>
 #include <Uplinqwire/DeviceLogin.h>
 
+#include "LoginCaptureHost.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +30,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -44,8 +45,8 @@ namespace {
 
 const std::string kPassword = "Terminal-Pass-91";
 const std::string kWrongGuess = "Terminal-Pass-90";
-const std::vector<std::string> kWords = {"123456", "password",   "admin",         "",
-                                         kWrongGuess, kPassword, "terminal-pass-91", "Terminal-Pass-92"};
+const std::vector<std::string> kWords = {"123456",  "password",         "admin",           "", kWrongGuess,
+                                         kPassword, "terminal-pass-91", "Terminal-Pass-92"};
 constexpr int kHostWaitMs = 15000;
 
 template<typename T>
@@ -107,123 +108,15 @@ struct SLoginRun
 };
 
 // One connection as the host saw it.
-struct SContact
+struct SContact : logincapture::SCapture
 {
-    std::vector<SFrame> fromClient;
-    std::vector<SFrame> toClient;
     std::vector<SLoginRun> runs;
-    bool bClosed = false;
 };
 
-std::vector<SFrame> framesOf(const std::vector<SFrame>& frames, EFrameType eType)
-{
-    std::vector<SFrame> found;
-    std::copy_if(frames.begin(), frames.end(), std::back_inserter(found),
-                 [eType](const SFrame& f) { return f.eType == eType; });
-    return found;
-}
+using logincapture::framesOf;
 
-// A host that serves each connection with a script on the connection's
-// thread and keeps what crossed; a contact is complete when the client
-// closed its link or fell silent.
-class CLoginHost
-{
-public:
-    class CSide
-    {
-    public:
-        CSide(CFrameLink& link, SContact& contact, std::mutex& mutex) : m_link(link), m_contact(contact), m_mutex(mutex)
-        {
-        }
-        bool receive(SFrame& frame, int nTimeoutMs = kHostWaitMs)
-        {
-            m_eLast = m_link.receive(frame, nTimeoutMs);
-            if (m_eLast != ERecv::Ok)
-                return false;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_contact.fromClient.push_back(frame);
-            return true;
-        }
-        void send(EFrameType eType, const Bytes& payload) { forward(SFrame{eType, m_link.nextSequence(), payload}); }
-        // A frame as it is, its sequence number kept.
-        void forward(const SFrame& frame)
-        {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_contact.toClient.push_back(frame);
-            }
-            m_link.send(frame.eType, frame.nSequence, frame.payload);
-        }
-        void keep(const SLoginRun& run)
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_contact.runs.push_back(run);
-        }
-        CFrameLink& link() { return m_link; }
-        bool clientClosed() const { return m_eLast == ERecv::Closed || m_eLast == ERecv::Bad; }
-
-    private:
-        ERecv m_eLast = ERecv::Ok;
-        CFrameLink& m_link;
-        SContact& m_contact;
-        std::mutex& m_mutex;
-    };
-    using Script = std::function<void(CSide&)>;
-
-    CLoginHost(std::string strIp, Script script)
-        : m_strIp(std::move(strIp)), m_script(std::move(script)),
-          m_server([this](const std::shared_ptr<CFrameLink>& link) { serve(*link); })
-    {
-    }
-    ~CLoginHost() { m_server.stop(); }
-
-    bool start()
-    {
-        std::string strError;
-        return m_server.start(m_strIp, 0, strError);
-    }
-    uint16_t port() const { return m_server.port(); }
-    const std::string& ip() const { return m_strIp; }
-    // Waits until nCount contacts are complete; a copy of all begun.
-    std::vector<SContact> waitContacts(size_t nCount)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait_for(lock, std::chrono::milliseconds(kHostWaitMs), [&] { return m_nDone >= nCount; });
-        return std::vector<SContact>(m_listContacts.begin(), m_listContacts.end());
-    }
-    size_t begun()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_listContacts.size();
-    }
-
-private:
-    void serve(CFrameLink& link)
-    {
-        SContact* pContact = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_listContacts.emplace_back();
-            pContact = &m_listContacts.back();
-        }
-        CSide side(link, *pContact, m_mutex);
-        m_script(side);
-        SFrame frame;
-        while (side.receive(frame)) { }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        pContact->bClosed = side.clientClosed();
-        ++m_nDone;
-        m_condition.notify_all();
-    }
-
-    const std::string m_strIp;
-    const Script m_script;
-    CLinkServer m_server;
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    std::list<SContact> m_listContacts;
-    size_t m_nDone = 0;
-};
+// A host that keeps what crossed and the runs it answered with.
+using CLoginHost = logincapture::CCaptureHost<SContact>;
 
 // The client's share is a small multiple of a word's generator.
 bool smallMultipleOfAWord(const SLoginHello& hello)
@@ -262,8 +155,8 @@ std::set<std::string> offlineMatches(const SContact& contact)
         for (const std::string& strWord : kWords) {
             const auto* pWord = reinterpret_cast<const uint8_t*>(strWord.data());
             for (const SFrame& proof : proofs) {
-                const auto pFresh = startTerminalLogin(pWord, strWord.size(), hello.strUser, hello.clientNonce,
-                                                       challenge.serverNonce);
+                const auto pFresh =
+                    startTerminalLogin(pWord, strWord.size(), hello.strUser, hello.clientNonce, challenge.serverNonce);
                 if (pFresh && pFresh->receive(hello.share, Bytes()) &&
                     pFresh->checkPeerTag(proof.payload.data(), proof.payload.size()))
                     matches.insert(strWord);
@@ -321,6 +214,12 @@ void expectAtMostOneGuess(const SContact& contact)
     }
 }
 
+// Keeps a run the host answered with beside the contact.
+void keep(CLoginHost::CSide& side, const SLoginRun& run)
+{
+    side.update([&run](SContact& contact) { contact.runs.push_back(run); });
+}
+
 // Takes the client's hello; false when none came.
 bool takeHello(CLoginHost::CSide& side, SLoginHello& hello)
 {
@@ -367,14 +266,14 @@ TEST_F(TerminalLoginReviewAttackTest, TwoChallengesOnTwoGuessesGetOneTag)
 {
     for (bool bPasswordFirst : {false, true}) {
         SCOPED_TRACE(bPasswordFirst ? "the password first" : "the password second");
-        CLoginHost host("127.0.0.71", [bPasswordFirst](CLoginHost::CSide& side) {
+        CLoginHost host("127.0.0.71", kHostWaitMs, [bPasswordFirst](CLoginHost::CSide& side) {
             SLoginHello hello;
             if (!takeHello(side, hello))
                 return;
             const SLoginRun first = SLoginRun::make(hello, bPasswordFirst ? kPassword : kWrongGuess);
             const SLoginRun second = SLoginRun::make(hello, bPasswordFirst ? kWrongGuess : kPassword);
-            side.keep(first);
-            side.keep(second);
+            keep(side, first);
+            keep(side, second);
             side.send(EFrameType::LoginChallenge, encodeLoginChallenge(first.challenge));
             side.send(EFrameType::LoginChallenge, encodeLoginChallenge(second.challenge));
             SFrame frame;
@@ -407,13 +306,13 @@ TEST_F(TerminalLoginReviewAttackTest, ASilentHostGetsOneContactPerLogin)
         std::mutex mutex;
         std::condition_variable released;
         bool bRelease = false;
-        CLoginHost host("127.0.0.72", [&, bAfterTag](CLoginHost::CSide& side) {
+        CLoginHost host("127.0.0.72", kHostWaitMs, [&, bAfterTag](CLoginHost::CSide& side) {
             SLoginHello hello;
             if (!takeHello(side, hello))
                 return;
             if (bAfterTag) {
                 const SLoginRun run = SLoginRun::make(hello, kPassword);
-                side.keep(run);
+                keep(side, run);
                 side.send(EFrameType::LoginChallenge, encodeLoginChallenge(run.challenge));
             }
             // Silent until the test has its result: what the client still sends is kept.
@@ -456,7 +355,7 @@ TEST_F(TerminalLoginReviewAttackTest, AReflectedNegatedOrBareGeneratorShareTests
     };
     for (EShare eShare : {EShare::Reflected, EShare::Negated, EShare::Generator}) {
         SCOPED_TRACE(int(eShare));
-        CLoginHost host("127.0.0.73", [eShare, minusOne](CLoginHost::CSide& side) {
+        CLoginHost host("127.0.0.73", kHostWaitMs, [eShare, minusOne](CLoginHost::CSide& side) {
             SLoginHello hello;
             if (!takeHello(side, hello))
                 return;
@@ -465,10 +364,10 @@ TEST_F(TerminalLoginReviewAttackTest, AReflectedNegatedOrBareGeneratorShareTests
                 EXPECT_TRUE(cpaceScalarMultVfy(minusOne, hello.share, challenge.share));
             } else if (eShare == EShare::Generator) {
                 const SLoginRun run = SLoginRun::make(hello, kWrongGuess, 1);
-                EXPECT_EQ(cpaceGenerator(bytesOf(kWrongGuess), SLoginRun::channel(hello.strUser),
-                                         bytesOf(hello.clientNonce)),
-                          run.challenge.share);
-                side.keep(run);
+                EXPECT_EQ(
+                    cpaceGenerator(bytesOf(kWrongGuess), SLoginRun::channel(hello.strUser), bytesOf(hello.clientNonce)),
+                    run.challenge.share);
+                keep(side, run);
                 challenge = run.challenge;
             }
             side.send(EFrameType::LoginChallenge, encodeLoginChallenge(challenge));
@@ -493,12 +392,12 @@ TEST_F(TerminalLoginReviewAttackTest, AChallengeOfAnotherSizeGetsNoTag)
 {
     for (int nChange : {-1, 1}) {
         SCOPED_TRACE(nChange);
-        CLoginHost host("127.0.0.77", [nChange](CLoginHost::CSide& side) {
+        CLoginHost host("127.0.0.77", kHostWaitMs, [nChange](CLoginHost::CSide& side) {
             SLoginHello hello;
             if (!takeHello(side, hello))
                 return;
             const SLoginRun run = SLoginRun::make(hello, kPassword);
-            side.keep(run);
+            keep(side, run);
             Bytes payload = encodeLoginChallenge(run.challenge);
             if (nChange < 0)
                 payload.pop_back();
@@ -522,16 +421,8 @@ TEST_F(TerminalLoginReviewAttackTest, AChallengeOfAnotherSizeGetsNoTag)
 // contact matches a word. Every login drew a fresh nonce and share.
 TEST_F(TerminalLoginReviewAttackTest, AChallengeAndAcceptanceReplayedFromAnEarlierLoginAreRefused)
 {
-    termsim::SLoginServiceConfig config;
-    config.strIp = "127.0.0.74";
-    config.nPort = 0;
-    config.strPassword = kPassword;
-    termsim::STerminalConfig terminal;
-    terminal.strName = "REPLAYED-74";
-    terminal.strDeviceId = terminal.strName;
-    terminal.strLocalIp = config.strIp;
-    terminal.strSerial = "SN74";
-    termsim::CDirectLoginService service(config, terminal, termsim::CTerminal::LogSink());
+    const auto pService = logincapture::makeLoginService("127.0.0.74", kPassword, "REPLAYED-74", "SN74");
+    termsim::CDirectLoginService& service = *pService;
     std::string strError;
     ASSERT_TRUE(service.start(strError)) << strError;
     const uint16_t nTerminalPort = service.port();
@@ -539,7 +430,7 @@ TEST_F(TerminalLoginReviewAttackTest, AChallengeAndAcceptanceReplayedFromAnEarli
     std::mutex mutex;
     std::vector<SFrame> kept; // the terminal's challenge and acceptance
     bool bReplaying = false;
-    CLoginHost relay("127.0.0.75", [&](CLoginHost::CSide& side) {
+    CLoginHost relay("127.0.0.75", kHostWaitMs, [&](CLoginHost::CSide& side) {
         bool bReplay = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -607,28 +498,21 @@ TEST_F(TerminalLoginReviewAttackTest, AChallengeAndAcceptanceReplayedFromAnEarli
 // once.
 TEST_F(TerminalLoginReviewAttackTest, ASecondHelloOnOneLinkGetsNoSecondChallenge)
 {
-    termsim::SLoginServiceConfig config;
-    config.strIp = "127.0.0.76";
-    config.nPort = 0;
-    config.strPassword = kPassword;
-    termsim::STerminalConfig terminal;
-    terminal.strName = "SPOOFED-76";
-    terminal.strDeviceId = terminal.strName;
-    terminal.strLocalIp = config.strIp;
-    termsim::CDirectLoginService service(config, terminal, termsim::CTerminal::LogSink());
+    const auto pService = logincapture::makeLoginService("127.0.0.76", kPassword, "SPOOFED-76");
+    termsim::CDirectLoginService& service = *pService;
     std::string strError;
     ASSERT_TRUE(service.start(strError)) << strError;
     const auto connect = [&] {
         std::string strProblem;
-        auto link = CFrameLink::connectTo("", config.strIp, service.port(), kHostWaitMs, strProblem);
+        auto link = CFrameLink::connectTo("", "127.0.0.76", service.port(), kHostWaitMs, strProblem);
         EXPECT_TRUE(link) << strProblem;
         return link;
     };
     const auto hello = [](CFrameLink& link, const std::string& strGuess, std::unique_ptr<CCpaceParty>& pParty) {
         const Nonce nc = makeNonce();
         pParty = startClientLogin(strGuess, "admin", nc);
-        return pParty && link.send(EFrameType::LoginHello, link.nextSequence(),
-                                   encodeLoginHello({"admin", nc, pParty->share()}));
+        return pParty &&
+            link.send(EFrameType::LoginHello, link.nextSequence(), encodeLoginHello({"admin", nc, pParty->share()}));
     };
     {
         auto link = connect();
