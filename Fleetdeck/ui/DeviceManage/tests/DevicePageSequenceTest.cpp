@@ -138,7 +138,9 @@ protected:
 
     void expectReachLine(int nReached, int nNotInView, int nHidden) const
     {
-        const QString strLine = QStringLiteral("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView);
+        const QString strLine = nReached == 1
+            ? QStringLiteral("Values go to: 1 terminal (%1 not in view).").arg(nNotInView)
+            : QStringLiteral("Values go to: %1 terminals (%2 not in view).").arg(nReached).arg(nNotInView);
         ASSERT_EQ(child<QLabel>("labelReach")->text().toStdString(), strLine.toStdString());
         ASSERT_EQ(child<QLabel>("labelReachHidden")->isVisibleTo(m_pPage), nHidden > 0);
     }
