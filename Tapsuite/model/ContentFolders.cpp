@@ -128,9 +128,8 @@ bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, 
     if (pRefused)
         *pRefused += refused;
     // plainEntries refuses pictures only.
-    const bool bPictureLeft = std::any_of(files.begin(), files.end(), [](const ContentFile& file) {
-        return file.kind == 0 || file.kind == 1;
-    });
+    const bool bPictureLeft = std::any_of(files.begin(), files.end(),
+                                          [](const ContentFile& file) { return file.kind == 0 || file.kind == 1; });
     if (bPictureLeft || refused.isEmpty())
         return true;
     KEEL_LOG_WARN("Hologram content: %s left out: the picture check left none of its pictures.",

@@ -65,7 +65,8 @@ QString packageFaultText(Datacourt::UpgradePortManager::PackageFault eFault)
     case Fault::None: break;
     case Fault::PathTooLong: return DevicesUpgradeDialog::tr("Device upgrade file path is too long.");
     case Fault::Missing: return DevicesUpgradeDialog::tr("The upgrade file does not exist.");
-    case Fault::NotAFile: return DevicesUpgradeDialog::tr("The upgrade file is a folder or a special file, not a file.");
+    case Fault::NotAFile:
+        return DevicesUpgradeDialog::tr("The upgrade file is a folder or a special file, not a file.");
     case Fault::Unreadable: return DevicesUpgradeDialog::tr("The upgrade file cannot be read: check its permissions.");
     case Fault::Empty: return DevicesUpgradeDialog::tr("The upgrade file is empty.");
     case Fault::TooLarge: return DevicesUpgradeDialog::tr("The upgrade file is too large: at most 4 GB can be sent.");

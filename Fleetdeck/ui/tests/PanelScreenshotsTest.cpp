@@ -404,10 +404,10 @@ TEST_F(PanelScreenshotsTest, UpgradeDialogRefusesAPackageThatDoesNotExist)
 {
     std::vector<unsigned int> ids;
     for (int i = 0; i < 2; ++i)
-        ids.push_back(unsigned(
-            screens()
-                ->createDevice("Lobby display " + std::to_string(i + 1), param("UPGM" + std::to_string(i), "10.0.1." + std::to_string(i + 2)))
-                ->getID()));
+        ids.push_back(unsigned(screens()
+                                   ->createDevice("Lobby display " + std::to_string(i + 1),
+                                                  param("UPGM" + std::to_string(i), "10.0.1." + std::to_string(i + 2)))
+                                   ->getID()));
     for (const QSize& pageSize : kPageSizes) {
         QWidget page;
         darkenPage(page);
@@ -429,8 +429,8 @@ TEST_F(PanelScreenshotsTest, UpgradeDialogRefusesAPackageThatDoesNotExist)
         QApplication::processEvents();
         const QImage picture = page.screen()->grabWindow(0, 0, 0, pageSize.width(), pageSize.height()).toImage();
         ASSERT_FALSE(picture.isNull());
-        EXPECT_TRUE(picture.save(
-            m_strFolder + QStringLiteral("/DevicesUpgradeDialog_missing_%1.png").arg(sizeName(pageSize))));
+        EXPECT_TRUE(
+            picture.save(m_strFolder + QStringLiteral("/DevicesUpgradeDialog_missing_%1.png").arg(sizeName(pageSize))));
         Loomkit::CToolTip::HideText();
     }
 }

@@ -113,9 +113,9 @@ TEST_F(FolderImport, ScanAndContentCoverEveryFolder)
 TEST_F(FolderImport, AProductLeftWithoutAPictureIsNone)
 {
     const QString strRoot = path(QStringLiteral("content"));
-    make(strRoot, {"Spring/Vase/torn.png!", "Spring/Bowl/b.png", "Spring/Bowl/cut.jpg!", "Spring/Cup/turn.mp4",
-                   "Spring/Cup/half.png!", "Spring/Jug/spin.mov", "Spring/Empty/", "Autumn/Leaf/a.png!",
-                   "Autumn/Leaf/b.jpeg!"});
+    make(strRoot,
+         {"Spring/Vase/torn.png!", "Spring/Bowl/b.png", "Spring/Bowl/cut.jpg!", "Spring/Cup/turn.mp4",
+          "Spring/Cup/half.png!", "Spring/Jug/spin.mov", "Spring/Empty/", "Autumn/Leaf/a.png!", "Autumn/Leaf/b.jpeg!"});
     ContentFolderList folders;
     scanContentFolders(folders, strRoot);
     SeriesContentList content;

@@ -573,8 +573,9 @@ void ContentUpdateFrame::runContentUpdate()
         SeriesContentList current;
         if (!Tapsuite::readDeviceContent(static_cast<int>(id), current)) {
             deviceLines << tr("%1: update failed. %2")
-                               .arg(plan.strName, tr("Get Contents of Device failed. %1")
-                                                      .arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
+                               .arg(plan.strName,
+                                    tr("Get Contents of Device failed. %1")
+                                        .arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
             continue;
         }
         SeriesContentList device;
@@ -636,8 +637,7 @@ void ContentUpdateFrame::prepareAndDeliver(const std::vector<DevicePlan>& plans,
 // its own numbers and removals.
 void ContentUpdateFrame::deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines)
 {
-    const std::string strAddress =
-        Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->terminalAddress();
+    const std::string strAddress = Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->terminalAddress();
     for (const DevicePlan& plan : plans) {
         Datacourt::SeriesUpdate seriesRecord = m_seriesUpdate;
         Datacourt::ProductUpdate productRecord = m_productUpdate;

@@ -509,8 +509,8 @@ TEST(WidgetTest, SpinBoxStepsFromDigitsTypedOverNoValue)
         int nShown; // -1: still no value
     };
     const Case cases[] = {
-        {"", Qt::Key_Up, -1},      {"", Qt::Key_Down, -1},    {"35", Qt::Key_Up, 40}, {"35", Qt::Key_Down, 30},
-        {"0", Qt::Key_Down, 0},    {"0", Qt::Key_Up, 5},      {"100", Qt::Key_Up, 100}, {"98", Qt::Key_Up, 100},
+        {"", Qt::Key_Up, -1},       {"", Qt::Key_Down, -1}, {"35", Qt::Key_Up, 40},   {"35", Qt::Key_Down, 30},
+        {"0", Qt::Key_Down, 0},     {"0", Qt::Key_Up, 5},   {"100", Qt::Key_Up, 100}, {"98", Qt::Key_Up, 100},
         {"35", Qt::Key_PageUp, 85}, {"-1", Qt::Key_Up, -1},
     };
     QWidget window;

@@ -323,14 +323,13 @@ bool CTerminal::sendSessionKey()
     SFrame answer;
     uint32_t nResult = 1;
     const uint32_t nSequence = m_pLink ? m_pLink->nextSequence() : 0;
-    if (!m_bOnline || !m_pending.expect(nSequence, EFrameType::SessionKeyAck,
-                                        CPendingReplies::deadlineIn(m_config.nTimeoutMs)))
+    if (!m_bOnline ||
+        !m_pending.expect(nSequence, EFrameType::SessionKeyAck, CPendingReplies::deadlineIn(m_config.nTimeoutMs)))
         return false;
     log("-> SessionKey (masked)");
     m_pLink->send(EFrameType::SessionKey, nSequence,
                   encodeSessionKey(maskSessionKey(m_linkKey, nSequence, m_config.sessionKey)));
-    if (m_pending.wait(nSequence, answer) != EWait::Answered ||
-        !decodeU32(answer.payload, nResult))
+    if (m_pending.wait(nSequence, answer) != EWait::Answered || !decodeU32(answer.payload, nResult))
         return false;
     log("<- SessionKeyAck result " + std::to_string(nResult));
     return nResult == kResultOk;

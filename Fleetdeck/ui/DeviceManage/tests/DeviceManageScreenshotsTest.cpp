@@ -195,8 +195,7 @@ TEST_F(DeviceManageScreenshotsTest, TableWallAndPanelWithSimulatedTerminals)
 TEST_F(DeviceManageScreenshotsTest, WallSecondPageWithTheReachLine)
 {
     for (int i = 0; i < 20; ++i) {
-        Datacourt::DeviceParam record =
-            param("WALL" + std::to_string(i + 1), "127.0.2." + std::to_string(1 + i));
+        Datacourt::DeviceParam record = param("WALL" + std::to_string(i + 1), "127.0.2." + std::to_string(1 + i));
         ASSERT_TRUE(screens()->createDevice(QStringLiteral("Wall %1").arg(i + 1, 2, 10, QLatin1Char('0')).toStdString(),
                                             record));
     }

@@ -255,9 +255,19 @@ TEST_F(DevicePageActionsTest, OnTheWallTheReachLineCountsThePageShown)
         {"Previous", [&] { clickWall("pPreviousBtn"); }, 2},
         {"Last again", [&] { clickWall("pLastPageBtn"); }, 0},
         {"48 tiles per page", [&] { perPage(2); }, 2},
-        {"12 tiles per page, Next", [&] { perPage(0); clickWall("pNextBtn"); }, 0},
+        {"12 tiles per page, Next",
+         [&] {
+             perPage(0);
+             clickWall("pNextBtn");
+         },
+         0},
         {"a search leaving one page, T01 to T09", [&] { search(QStringLiteral("T0")); }, 2},
-        {"the search cleared, Last", [&] { clearSearch(); clickWall("pLastPageBtn"); }, 0},
+        {"the search cleared, Last",
+         [&] {
+             clearSearch();
+             clickWall("pLastPageBtn");
+         },
+         0},
         {"terminals leaving until one page is left",
          [&] {
              for (int i = 29; i >= 12; --i)

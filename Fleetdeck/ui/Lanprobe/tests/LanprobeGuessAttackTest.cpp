@@ -85,8 +85,9 @@ TEST_F(LanprobeGuessAttackTest, EachClickGivesAHostInTheTerminalsPlaceOneGuessAt
     }
     clickRow(strInvented);
     answerAction(QString(), [&](QDialog* pDialog) {
-        typeInto(pDialog, {{"m_pPasswordLEdit", QStringLiteral("Renewed#2026")},
-                           {"m_pPasswordVerLEdit", QStringLiteral("Renewed#2026")}});
+        typeInto(pDialog,
+                 {{"m_pPasswordLEdit", QStringLiteral("Renewed#2026")},
+                  {"m_pPasswordVerLEdit", QStringLiteral("Renewed#2026")}});
         seams()->setNextFileName(strResetFile);
         QTest::mouseClick(pDialog->findChild<QPushButton*>(QStringLiteral("m_pBtnImport")), Qt::LeftButton);
         confirm(pDialog);

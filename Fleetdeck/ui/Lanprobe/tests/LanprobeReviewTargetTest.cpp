@@ -127,9 +127,10 @@ protected:
     ::testing::AssertionResult toldNothingWent(const QString& strSerial) const
     {
         const QString strAll = seams()->toasts().join(QLatin1Char('\n'));
-        if (strAll.contains(strSerial + QStringLiteral(": another address claimed it, or it moved, while this action "
-                                                       "was open: nothing was sent. Start the action again to "
-                                                       "choose where it goes.")) ||
+        if (strAll.contains(strSerial +
+                            QStringLiteral(": another address claimed it, or it moved, while this action "
+                                           "was open: nothing was sent. Start the action again to "
+                                           "choose where it goes.")) ||
             strAll.contains(strSerial + QStringLiteral(" is no longer listed: nothing was done.")))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "not told: " << strAll.toStdString();
@@ -166,8 +167,7 @@ struct SAction
     const char* szButton;
     bool bNetworkForm; // the network-parameter form, else the registration dialog
 };
-const SAction kSendingActions[] = {
-    {"m_modifyParaBtn", true}, {"m_cmsRegBtn", false}, {"m_getRegistState", false}};
+const SAction kSendingActions[] = {{"m_modifyParaBtn", true}, {"m_cmsRegBtn", false}, {"m_getRegistState", false}};
 
 // A serial two addresses claim (the terminal and a neighbour): while "Confirm
 // address" is open a third address claims it, and the operator then picks
@@ -262,13 +262,15 @@ TEST_F(LanprobeReviewTargetTest, AChangeThatComesAndGoesWhileTheFormIsOpenStillS
                 waitListedAgain(QStringLiteral("SN41"));
             };
             clickRow(QStringLiteral("SN41"));
-            answerWith(QStringLiteral("127.0.0.41:"), [] {}, [&](QDialog* pDialog) {
-                changeAndReturn();
-                if (action.bNetworkForm)
-                    typing(QStringLiteral("Manager#41"), {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
-                else
-                    registering(QStringLiteral("Manager#41"))(pDialog);
-            });
+            answerWith(
+                QStringLiteral("127.0.0.41:"), [] {},
+                [&](QDialog* pDialog) {
+                    changeAndReturn();
+                    if (action.bNetworkForm)
+                        typing(QStringLiteral("Manager#41"), {{"m_pLineEditPort", QStringLiteral("8100")}})(pDialog);
+                    else
+                        registering(QStringLiteral("Manager#41"))(pDialog);
+                });
             press(action.szButton);
             if (!bSeenLeaving) {
                 pAdded->clear();
@@ -308,11 +310,12 @@ TEST_F(LanprobeReviewTargetTest, AClaimOnOneOfTwoRowsDuringTheDialogStopsThatRow
     const auto pAdded = watchAdded();
     select({QStringLiteral("SN42"), QStringLiteral("SN43")});
     int nAsked = 0;
-    answerWith(QStringLiteral("127.0.0.43:"), [&] { ++nAsked; },
-               [&](QDialog* pDialog) {
-                   claimants.push_back(claimFrom("127.0.0.77", "SN42"));
-                   registering(QStringLiteral("Manager#42"))(pDialog);
-               });
+    answerWith(
+        QStringLiteral("127.0.0.43:"), [&] { ++nAsked; },
+        [&](QDialog* pDialog) {
+            claimants.push_back(claimFrom("127.0.0.77", "SN42"));
+            registering(QStringLiteral("Manager#42"))(pDialog);
+        });
     press("m_cmsRegBtn");
     EXPECT_EQ(nAsked, 1) << qPrintable(seams()->dialogTitles().join('|'));
     const QString strAsked = seams()->questions().join(QLatin1Char('\n'));
@@ -354,9 +357,10 @@ TEST_F(LanprobeReviewTargetTest, AClickAtTheMomentAClaimLandsNeverReachesTheClai
         const size_t nOffers = offers(terminal);
         clickRow(strSerial);
         bool bAsked = false;
-        answerWith(QStringLiteral("127.0.0.%1:").arg(50 + int(n)), [&] { bAsked = true; },
-                   action.bNetworkForm ? typing(QStringLiteral("Manager#5"), {{"m_pLineEditPort", QStringLiteral("8100")}})
-                                       : registering(QStringLiteral("Manager#5")));
+        answerWith(
+            QStringLiteral("127.0.0.%1:").arg(50 + int(n)), [&] { bAsked = true; },
+            action.bNetworkForm ? typing(QStringLiteral("Manager#5"), {{"m_pLineEditPort", QStringLiteral("8100")}})
+                                : registering(QStringLiteral("Manager#5")));
         const std::unique_ptr<SClaimant> pClaimant =
             claimFrom("127.0.0." + std::to_string(80 + n), strSerial.toStdString(), false);
         press(action.szButton);
@@ -403,9 +407,10 @@ TEST_F(LanprobeReviewTargetTest, AHelloForgedFromTheTerminalsOwnAddressWhileTheF
             own, m_library, hello("SN44", before.strMac, "127.0.0.44", "255.0.0.0", "127.0.0.70", false, 9999)))
             << "no raw socket";
         fence();
-        typing(QStringLiteral("Manager#44"), {{"m_pLineEditPort", QStringLiteral("8100")},
-                                              {"m_pLineEditSubnetMask", strMaskShown},
-                                              {"m_pLineEditGateway", strGatewayShown}})(pDialog);
+        typing(QStringLiteral("Manager#44"),
+               {{"m_pLineEditPort", QStringLiteral("8100")},
+                {"m_pLineEditSubnetMask", strMaskShown},
+                {"m_pLineEditGateway", strGatewayShown}})(pDialog);
     });
     EXPECT_EQ(strMaskShown, QStringLiteral("255.255.255.0"));
     EXPECT_EQ(offers(terminal), nOffers + 1) << "the change did not go out once";
@@ -417,7 +422,6 @@ TEST_F(LanprobeReviewTargetTest, AHelloForgedFromTheTerminalsOwnAddressWhileTheF
     EXPECT_EQ(after.nAuxPort, 7000u) << "the terminal took a second port the operator did not change";
     EXPECT_EQ(m_neighbour.exchanges(), 0u);
 }
-
 
 // A serial this client never changed: the terminal's machine forges a hello
 // for it from another port while the network-parameter form is open. The

@@ -377,14 +377,13 @@ protected:
         // A torn picture beside whole ones is never sent; a product whose
         // every picture is torn (Winter's Frost, Spring's Vase, Gone's only
         // product) is none, nor is a series left without a product.
-        m_strFolder = makeContent({"S/a/title.png", "S/Snow/title.png", "T/a/title.png", "Winter/Snow/new.png",
-                                   "Winter/Ice/title.png", "Spring/Leaf/title.png", "Spring/Lily/title.png"},
-                                  QStringLiteral("same"),
-                                  {"Winter/Snow/torn.png", "T/a/cut.jpg", "Winter/Frost/f.png", "Spring/Vase/v.jpg",
-                                   "Gone/Cup/cup.png"});
+        m_strFolder = makeContent(
+            {"S/a/title.png", "S/Snow/title.png", "T/a/title.png", "Winter/Snow/new.png", "Winter/Ice/title.png",
+             "Spring/Leaf/title.png", "Spring/Lily/title.png"},
+            QStringLiteral("same"),
+            {"Winter/Snow/torn.png", "T/a/cut.jpg", "Winter/Frost/f.png", "Spring/Vase/v.jpg", "Gone/Cup/cup.png"});
         m_torn = {"torn.png", "cut.jpg", "f.png", "v.jpg", "cup.png"};
-        m_folderNames = {
-            {"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}, {"Spring", {"Leaf", "Lily"}}};
+        m_folderNames = {{"S", {"a", "Snow"}}, {"T", {"a"}}, {"Winter", {"Snow", "Ice"}}, {"Spring", {"Leaf", "Lily"}}};
     }
 
     // A device listing names several times: Vase three times in two series
@@ -614,8 +613,9 @@ protected:
         m_ticked.clear();
         const std::pair<const char*, const char*> devices[] = {
             {"Twice", kCopies},
-            {"Once", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
-                     "series 1 Winter\nproduct 1 Snow\npicture s.png\n"},
+            {"Once",
+             "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Bowl\npicture b.png\n"
+             "series 1 Winter\nproduct 1 Snow\npicture s.png\n"},
             {"Bare", "series 3 Other\nproduct 1 Pot\npicture p.png\n"},
         };
         for (const auto& device : devices) {

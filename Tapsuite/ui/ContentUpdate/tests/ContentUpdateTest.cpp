@@ -554,8 +554,9 @@ TEST_F(ContentUpdate, DecliningAReplacementKeepsItsTick)
 // folder's files, beside what it held, and shows so when opened alone.
 TEST_F(ContentUpdate, SeveralDevicesEachHoldATickedProductOnceWhereverTheyListedIt)
 {
-    addDevice("Hall", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n"
-                      "product 9 Bowl\npicture b.png\n");
+    addDevice("Hall",
+              "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n"
+              "product 9 Bowl\npicture b.png\n");
     addDevice("Lobby",
               "series 1 Spring\nproduct 1 Bowl\npicture b.png\nseries 2 Spring\nproduct 3 Vase\npicture v.png\n");
     addDevice("Mall", "series 3 Winter\nproduct 1 Snow\npicture s.png\n");
@@ -625,11 +626,13 @@ TEST_F(ContentUpdate, AReplacedNameListedTwiceIsListedOnce)
 // which the device then holds alone.
 TEST_F(ContentUpdate, AProductListedTwiceShowsEachCopyAndTheOperatorKeepsOne)
 {
-    addDevice("Hall", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\nvideo c.mp4\n"
-                      "product 9 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\npicture e.png\n");
+    addDevice("Hall",
+              "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\nvideo c.mp4\n"
+              "product 9 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\npicture e.png\n");
     enter({"Hall"});
-    EXPECT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{Copy 1 of 3{a.png} Copy 2 of 3{c.png c.mp4} "
-                                    "Copy 3 of 3{e.png}}}");
+    EXPECT_EQ(rowsOf(deviceTree()),
+              "Spring{Bowl{b.png} Vase{Copy 1 of 3{a.png} Copy 2 of 3{c.png c.mp4} "
+              "Copy 3 of 3{e.png}}}");
     click("m_editPBtn");
     QAbstractItemModel* pModel = deviceTree()->treeView()->model();
     clickMark(deviceTree()->treeView(), pModel->index(2, 0, row(deviceTree(), "Spring", "Vase")));

@@ -174,8 +174,7 @@ UpgradePortManager::PackageFault UpgradePortManager::checkPackage(const std::str
         return fault(PackageFault::PathTooLong,
                      QStringLiteral("the path is longer than %1 bytes").arg(sizeof(NET_UIPS_UPGRADE_DESC::szPath) - 1));
     struct stat info
-    {
-    };
+    { };
     if (::stat(strPath.c_str(), &info) != 0) {
         const int nError = errno;
         return fault(nError == ENOENT || nError == ENOTDIR ? PackageFault::Missing : PackageFault::Unreadable,

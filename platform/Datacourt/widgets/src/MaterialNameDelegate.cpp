@@ -12,8 +12,7 @@ const QChar kEllipsis(0x2026);
 
 } // namespace
 
-void MaterialNameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
+void MaterialNameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);

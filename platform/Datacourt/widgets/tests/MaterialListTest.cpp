@@ -322,7 +322,7 @@ namespace {
 class CTextRecorder : public QPaintDevice
 {
 public:
-    explicit CTextRecorder(const QSize& size) : m_size(size) {}
+    explicit CTextRecorder(const QSize& size) : m_size(size) { }
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const QList<QPair<QPointF, QString>>& texts() const { return m_engine.m_texts; }
 
@@ -350,7 +350,7 @@ private:
     class CEngine : public QPaintEngine
     {
     public:
-        CEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        CEngine() : QPaintEngine(QPaintEngine::AllFeatures) { }
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState& state) override
@@ -358,8 +358,8 @@ private:
             if (state.state() & QPaintEngine::DirtyTransform)
                 m_transform = state.transform();
         }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawPath(const QPainterPath&) override { }
         void drawTextItem(const QPointF& at, const QTextItem& item) override
         {
             m_texts.append({m_transform.map(at), item.text()});
@@ -396,9 +396,9 @@ TEST_F(MaterialListTest, ATypedTextsNameIsCutBetweenWords)
 {
     auto* pStore = Keel::CSingleton<CProgramResourceManager>::Instance();
     ASSERT_GT(pStore->addTextMaterial(QStringLiteral("Opening hours nine to five every weekday")), 0);
-    ASSERT_GT(pStore->addStaticMaterial(writeFile(QStringLiteral("quarterly-results-presentation-final.txt"), "x"),
-                                        false),
-              0);
+    ASSERT_GT(
+        pStore->addStaticMaterial(writeFile(QStringLiteral("quarterly-results-presentation-final.txt"), "x"), false),
+        0);
     MultiMaterialWidget list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));

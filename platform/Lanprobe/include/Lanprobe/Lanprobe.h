@@ -76,10 +76,10 @@ enum
     LANPROBE_ERR_MAC_OF_ANOTHER = 3023,  // the MAC given with a serial is not the one that serial's terminal said:
                                          // nothing was sent
     LANPROBE_ERR_BAD_FIELDS = 3024, // LANPROBE_NET_PARAM::dwFields names fields this library does not know, or names
-                                   // fields without LANPROBE_NET_FIELDS_NAMED: nothing was sent
-    LANPROBE_ERR_NOT_THERE = 3025 // the address a call names (..._At) is not where the serial is reached now: a
-                                  // known terminal's commands go elsewhere, or that address has not spoken for the
-                                  // serial since the last clear-up: nothing was sent
+                                    // fields without LANPROBE_NET_FIELDS_NAMED: nothing was sent
+    LANPROBE_ERR_NOT_THERE = 3025   // the address a call names (..._At) is not where the serial is reached now: a
+                                    // known terminal's commands go elsewhere, or that address has not spoken for the
+                                    // serial since the last clear-up: nothing was sent
 };
 
 // What an activation must have confirmed (LANPROBE_ACTIVATION_CHECK::dwReasons).
