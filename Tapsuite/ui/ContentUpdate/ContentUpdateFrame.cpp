@@ -607,6 +607,7 @@ void ContentUpdateFrame::runContentUpdate()
 void ContentUpdateFrame::prepareAndDeliver(const std::vector<DevicePlan>& plans, QStringList& deviceLines)
 {
     std::vector<SeriesContentList> uploads;
+    uploads.reserve(plans.size());
     for (const DevicePlan& plan : plans)
         uploads.push_back(plan.uploads);
     bool bProductForm = false;
