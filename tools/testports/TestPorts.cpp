@@ -1,11 +1,15 @@
 #include "TestPorts.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace vlmtest {
 
@@ -33,6 +37,41 @@ bool isFree(int nPort)
     return bBound;
 }
 
+// The user's folder of port reservations; empty when it cannot be had (a
+// name there that is not the user's own folder is never followed).
+const std::string& reservationFolder()
+{
+    static const std::string s_strFolder = [] {
+        const std::string strFolder = "/tmp/vlmtest-ports-" + std::to_string(::getuid());
+        ::mkdir(strFolder.c_str(), 0700);
+        struct stat status
+        { };
+        if (::lstat(strFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+            return std::string();
+        return strFolder;
+    }();
+    return s_strFolder;
+}
+
+// Reserves the port for this process's life: false when another living
+// process holds it. The lock ends with the process; its descriptor stays
+// open until then (and is not handed to programs the process starts).
+bool reserve(int nPort)
+{
+    const std::string& strFolder = reservationFolder();
+    if (strFolder.empty())
+        return true; // no reservations: the search places alone keep processes apart
+    const std::string strPath = strFolder + "/" + std::to_string(nPort);
+    const int nFile = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (nFile < 0)
+        return false;
+    if (::flock(nFile, LOCK_EX | LOCK_NB) != 0) {
+        ::close(nFile);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int freeLoopbackPort()
@@ -46,7 +85,7 @@ int freeLoopbackPort()
     for (int i = 0; i < kSpan; ++i) {
         const int nPort = kFirstPort + s_nNext;
         s_nNext = (s_nNext + 1) % kSpan;
-        if (isFree(nPort))
+        if (isFree(nPort) && reserve(nPort))
             return nPort;
     }
     return 0;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -31,32 +32,44 @@ bool CUplinkTestHost::start()
     return m_nPort != 0;
 }
 
-bool CUplinkTestHost::startGate(const std::string& strFolder)
+bool CUplinkTestHost::startGate(const std::string& strFolder, const std::function<int()>& pickPort)
 {
     // The storage SDK keeps the folder's address: it lives as long as the host.
     m_strFolder = strFolder;
-    if (!NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(m_strFolder.c_str())))
+    if (!NET_USS_SetSDKInitCfg(NET_USS_CFG_STORAGE_FOLDER, reinterpret_cast<uintptr_t>(m_strFolder.c_str()))) {
+        std::cerr << "uplink test host: the storage folder " << m_strFolder << " was refused\n";
         return false;
+    }
     uplinqgate::SUplinqServerParam param;
     param.ip = "127.0.0.1";
     param.userData = reinterpret_cast<long>(this);
     param.cmsCallback = &CUplinkTestHost::deviceEvent;
     param.alarmCallback = &ignoreAlarm;
-    if (!uplinqgate::init())
+    if (!uplinqgate::init()) {
+        std::cerr << "uplink test host: the gate did not start (error " << uplinqgate::getUplinqLastError() << ")\n";
         return false;
+    }
     m_bGate = true;
-    // A port free a moment ago may meanwhile be taken by another test
-    // process: a few tries, each with ports picked anew.
+    // A port free a moment ago may meanwhile be taken by another process: a
+    // few tries, each with ports picked anew.
     for (int nTry = 0; nTry < 5; ++nTry) {
-        param.cmsPort = vlmtest::freeLoopbackPort();
-        param.pssPort = vlmtest::freeLoopbackPort();
-        param.alarmPort = vlmtest::freeLoopbackPort();
+        param.cmsPort = pickPort();
+        param.pssPort = pickPort();
+        param.alarmPort = pickPort();
         if (uplinqgate::startListen(param)) {
             m_nPort = static_cast<uint16_t>(param.cmsPort);
             m_nAlarmPort = static_cast<uint16_t>(param.alarmPort);
             return true;
         }
-        uplinqgate::stopListen(); // the listeners started before the taken port
+        std::cerr << "uplink test host: the gate did not listen on ports " << param.cmsPort << ", " << param.pssPort
+                  << " and " << param.alarmPort << " (error " << uplinqgate::getUplinqLastError() << ")\n";
+        // A listener that could not bind has let its SDK go: the gate starts over.
+        uplinqgate::stopListen();
+        uplinqgate::unInit();
+        if (!uplinqgate::init()) {
+            m_bGate = false;
+            return false;
+        }
     }
     return false;
 }

@@ -8,11 +8,13 @@
 // client's event centre does. SDK threads call it; the test thread reads it.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include <TestPorts.h>
 #include <WaitUntil.h>
 
 namespace termsim {
@@ -25,8 +27,10 @@ public:
     // Initialises the SDK and starts listening; false when that fails.
     bool start();
     // Starts the uplink gate instead; the storage listener keeps its files
-    // under strFolder. False when that fails.
-    bool startGate(const std::string& strFolder);
+    // under strFolder. Its ports come from pickPort; one that another
+    // process took before the gate bound it costs a try with ports picked
+    // anew. False when that fails.
+    bool startGate(const std::string& strFolder, const std::function<int()>& pickPort = vlmtest::freeLoopbackPort);
     // Stops listening and finishes the SDK or the gate.
     void stop();
     uint16_t port() const { return m_nPort; }
