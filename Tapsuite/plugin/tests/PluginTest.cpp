@@ -7,6 +7,7 @@
 #include <PluginChecks.h>
 
 #include <Loomkit/CTestSeams.h>
+#include <ovixhub/IAbstractManagerUI.h>
 
 #include <QPushButton>
 #include <QStackedWidget>

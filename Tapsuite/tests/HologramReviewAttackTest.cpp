@@ -1,0 +1,508 @@
+// Attacks on the content update of the hologram pages, as an operator and
+// as a hostile device would make them. The judge is the device's own answer
+// after the update: every product the page showed for it listed exactly
+// once, nothing it did not show; a name touched by an update listed once; a
+// product without a usable picture never added; a failed read sends nothing.
+#include "ui/ContentUpdate/tests/ContentUpdateFixture.h"
+
+#include <optional>
+
+using namespace TapsuiteTests;
+
+namespace {
+
+class HologramReviewAttack : public ContentUpdate
+{
+protected:
+    void SetUp() override
+    {
+        ContentUpdate::SetUp();
+        // Every replacement is confirmed, and Back drops what was not updated.
+        Loomkit::CTestSeams::Instance()->setDefaultAnswer(1);
+    }
+
+    // From now on the device answers its series query through onRead,
+    // called with the number of the read (1 the first): its answer when it
+    // gives one, else the device's content as it then stands.
+    void watchReads(termsim::CTerminal& terminal, const std::string& strDevice,
+                    std::function<std::optional<std::string>(int)> onRead)
+    {
+        auto pReads = std::make_shared<int>(0);
+        const auto behind = m_behind.at(strDevice);
+        terminal.setXmlHandler(uplinqwire::EXmlMethod::Get, termsim::kHologramSeriesUrl,
+                               [pReads, behind, onRead](const std::string&) {
+                                   if (const std::optional<std::string> answer = onRead(++*pReads))
+                                       return *answer;
+                                   termsim::HologramContent content;
+                                   behind([&content](termsim::HologramContent& held) { content = held; });
+                                   return termsim::hologramSeriesReply(content);
+                               });
+    }
+
+    // The device's tree on its own page, entered afresh.
+    std::string treeOnEntry(const std::string& strDevice)
+    {
+        click("m_backPBtn");
+        enter({strDevice});
+        return rowsOf(deviceTree());
+    }
+
+    size_t updatesReceived(termsim::CTerminal& terminal)
+    {
+        size_t nUpdates = 0;
+        for (const auto& received : terminal.received())
+            nUpdates += received.strKind == "xml" && received.strText.rfind("PUT ", 0) == 0 ? 1 : 0;
+        return nUpdates;
+    }
+};
+
+// A device that lists one product name twice under the same numbers (a
+// duplicate entry): the tree shows two copies. Keeping one and saving shows
+// the product once; the device must then list it once.
+// Disabled, fails now: after Save the tree shows "Vase{a.png}" once, but
+// Update finds nothing to send ("No Content to Update": the dropped copy's
+// numbers are the kept one's), and the device still lists Vase twice; the
+// tree on entry shows both copies again.
+TEST_F(HologramReviewAttack, DISABLED_ACopyDroppedFromTwinsOfOneNumberLeavesTheProductOnce)
+{
+    addDevice("Hall",
+              "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Vase\npicture c.png\n"
+              "product 9 Bowl\npicture b.png\n");
+    enter({"Hall"});
+    ASSERT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{Copy 1 of 2{a.png} Copy 2 of 2{c.png}}}");
+    click("m_editPBtn");
+    clickMark(deviceTree()->treeView(),
+              deviceTree()->treeView()->model()->index(1, 0, row(deviceTree(), "Spring", "Vase")));
+    click("m_finishPBtn");
+    const std::string strShown = rowsOf(deviceTree());
+    click("m_updatePBtn");
+    EXPECT_EQ(treeOnEntry("Hall"), strShown)
+        << "after Update the device holds what the tree showed; told: " << toasts().join('|').toStdString()
+        << "; it holds " << listing("Hall");
+}
+
+// The device changes behind the page between its read and Update: the
+// copy the operator kept goes; a product the page never saw comes under the
+// number of the product the operator removed. The device must then hold
+// what the tree showed, with what nobody on the page saw beside it, or the
+// page must say it did not take the update (the device holding what it
+// held).
+// Disabled, fails now: both updates are reported "content updated"; in the
+// first the device is left with no Vase at all ("Spring{}": the copy the
+// operator dropped is removed although the kept one is gone), in the second
+// the unseen Bowl goes with the removed Vase ("Spring{Jug[j.png]}").
+TEST_F(HologramReviewAttack, DISABLED_ChangesBehindThePageNeverCostWhatTheTreeShowsOrNobodySaw)
+{
+    const struct
+    {
+        const char* szCase;
+        const char* szContent;
+        int nMarkedCopy; // the copy row of Spring/Vase whose mark is clicked; -1 the product row
+        termsim::HologramContentChange change;
+        const char* szIfTaken;
+    } cases[] = {
+        {"the kept copy goes", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n", 0,
+         [](termsim::HologramContent& content) { content[0].vecProducts.pop_back(); }, "Spring{Vase[c.png]} "},
+        {"an unseen product comes under the removed one's number",
+         "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 9 Jug\npicture j.png\n", -1,
+         [](termsim::HologramContent& content) {
+             content[0].vecProducts.push_back({7, "Bowl", {"b.png"}, {}});
+         },
+         "Spring{Jug[j.png],Bowl[b.png]} "},
+    };
+    int nDevice = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        const std::string strHall = "Hall" + std::to_string(++nDevice);
+        addDevice(strHall, c.szContent);
+        enter({strHall});
+        click("m_editPBtn");
+        const QModelIndex vase = row(deviceTree(), "Spring", "Vase");
+        clickMark(deviceTree()->treeView(),
+                  c.nMarkedCopy < 0 ? vase : deviceTree()->treeView()->model()->index(c.nMarkedCopy, 0, vase));
+        click("m_finishPBtn");
+        m_behind.at(strHall)(c.change);
+        const std::string strBefore = listing(strHall);
+        click("m_updatePBtn");
+        const bool bTaken = toasts().back() == QString::fromStdString(strHall + ": content updated.");
+        EXPECT_EQ(listing(strHall), bTaken ? std::string(c.szIfTaken) : strBefore)
+            << "told: " << toasts().back().toStdString();
+        click("m_backPBtn");
+    }
+}
+
+// The pictures of an added product are torn while the page reads the
+// device at Update (after the update's picture check, before the copy):
+// the product, left without a picture, must not reach the device.
+// Disabled, fails now, on both pages: the copy leaves the torn picture out
+// ("Left out, .../Leaf/title.png: The picture cannot be read.") but still
+// sends the product: the device holds "Autumn{Oak[o.png],Leaf[spin.mp4]}",
+// a product without a picture, and the page says "content updated" and
+// never that Leaf is left out.
+TEST_F(HologramReviewAttack, DISABLED_APictureTornDuringTheUpdatesReadNeverLeavesAPicturelessProduct)
+{
+    for (const bool bSeveral : {false, true}) {
+        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+        const std::string strHall = bSeveral ? "HallM" : "HallS";
+        const QString strContent = makeContent({"Autumn/Leaf/title.png", "Autumn/Leaf/spin.mp4", "Autumn/Pine/p.png"},
+                                               QString::fromStdString("torn-" + strHall));
+        termsim::CTerminal& hall = addDevice(strHall, "series 1 Autumn\nproduct 1 Oak\npicture o.png\n");
+        if (bSeveral)
+            addDevice("Lobby", "series 1 Winter\n");
+        // The page reads the device once on entry (one device) and once at Update.
+        const int nUpdateRead = bSeveral ? 1 : 2;
+        watchReads(hall, strHall, [strContent, nUpdateRead](int nRead) {
+            if (nRead == nUpdateRead)
+                writeContentFile(strContent + "/Autumn/Leaf/title.png", true);
+            return std::optional<std::string>();
+        });
+        if (bSeveral) {
+            enter({strHall, "Lobby"});
+        } else {
+            enter({strHall});
+            click("m_addPBtn");
+        }
+        pick(strContent);
+        tick(folderTree(), row(folderTree(), "Autumn", "Leaf"));
+        if (!bSeveral) {
+            click("m_addToDevicePBtn");
+            click("m_finishPBtn");
+        }
+        click("m_updatePBtn");
+        const auto held = heldProducts(strHall);
+        EXPECT_EQ(held.count({"Autumn", "Leaf"}), 0u)
+            << "the device holds " << listing(strHall) << "; told: " << toasts().back().toStdString();
+        EXPECT_TRUE(toasts().back().contains(
+            QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.")))
+            << toasts().back().toStdString();
+        click("m_backPBtn");
+    }
+}
+
+// A name that starts with a byte order mark (U+FEFF), listed by the device:
+// the tree shows it, and its delete marks must act on it.
+// Disabled, fails now: the tree shows the names without the mark ("Vase",
+// "Winter") and finds no content under the names it shows, so the delete
+// mark of a copy does nothing and that of the series takes the row away
+// until Save shows it again; Update sends nothing and the device keeps both
+// copies and the series.
+TEST_F(HologramReviewAttack, DISABLED_ANameStartingWithAByteOrderMarkCanBeKeptOnceOrRemoved)
+{
+    addDevice("Hall",
+              "series 4 Spring\nproduct 7 \xEF\xBB\xBFVase\npicture a.png\nproduct 8 \xEF\xBB\xBFVase\n"
+              "picture c.png\nseries 5 \xEF\xBB\xBFWinter\nproduct 1 Snow\npicture s.png\n");
+    enter({"Hall"});
+    click("m_editPBtn");
+    const QModelIndex vase = deviceTree()->treeView()->model()->index(0, 0, row(deviceTree(), "Spring"));
+    clickMark(deviceTree()->treeView(), deviceTree()->treeView()->model()->index(1, 0, vase));
+    const int nSpring = row(deviceTree(), "Spring").row();
+    clickMark(deviceTree()->treeView(), deviceTree()->treeView()->model()->index(nSpring == 0 ? 1 : 0, 0));
+    click("m_finishPBtn");
+    // However the tree writes the name, it shows the product once and no Winter.
+    EXPECT_EQ(QString::fromStdString(rowsOf(deviceTree())).remove(QChar(0xFEFF)).toStdString(), "Spring{Vase{a.png}}");
+    click("m_updatePBtn");
+    EXPECT_EQ(listing("Hall"), "Spring{\xEF\xBB\xBFVase[a.png]} ");
+}
+
+// A series a device lists twice under two numbers, where the second number
+// also numbers a series of another name: removing the product of the
+// second series empties it, and the update removes that number whole. The
+// other series, which the tree still shows, must stay.
+// Disabled, fails now: the tree after Save shows "Winter{Snow}", but the
+// update removes series number 5 whole and the device holds only
+// "Spring{Bowl[b.png]}".
+TEST_F(HologramReviewAttack, DISABLED_EmptyingASeriesListedTwiceKeepsAnotherSeriesOfItsNumber)
+{
+    addDevice("Hall",
+              "series 4 Spring\nproduct 1 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\n"
+              "picture v.png\nseries 5 Winter\nproduct 3 Snow\npicture s.png\n");
+    enter({"Hall"});
+    click("m_editPBtn");
+    clickMark(deviceTree()->treeView(), row(deviceTree(), "Spring", "Vase"));
+    click("m_finishPBtn");
+    const std::string strShown = rowsOf(deviceTree());
+    ASSERT_EQ(strShown, "Spring{Bowl{b.png}} Winter{Snow{s.png}}");
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
+    EXPECT_EQ(listing("Hall"), "Spring{Bowl[b.png]} Winter{Snow[s.png]} ");
+}
+
+// Several devices chosen together, each listing the ticked product's name
+// in a hostile way: Twins lists it twice under one number; Shared lists it
+// twice, its second copy under the number of another product; Crossed
+// lists it in the second of two series of its name, whose number also
+// numbers a series of another name. Each must then hold what it held with
+// the ticked product put in once, nothing lost beside it.
+// Disabled, fails now: every line says "content updated", yet Twins lists
+// "Vase" twice (the new one and the old c.png copy), Shared has lost Bowl,
+// and Crossed has lost its series Winter.
+TEST_F(HologramReviewAttack, DISABLED_SeveralDevicesWithHostileNumbersEachKeepTheirOwnBesideTheTickedProduct)
+{
+    const struct
+    {
+        const char* szDevice;
+        const char* szContent;
+        const char* szAfter; // what it held, Vase once with the folder's picture
+    } devices[] = {
+        {"Twins", "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Vase\npicture c.png\n",
+         "Spring{Vase[new.png]} "},
+        {"Shared",
+         "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\nproduct 8 Bowl\n"
+         "picture b.png\n",
+         "Spring{Vase[new.png],Bowl[b.png]} "},
+        {"Crossed",
+         "series 4 Spring\nproduct 1 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\npicture v.png\n"
+         "series 5 Winter\nproduct 3 Snow\npicture s.png\n",
+         "Spring{Bowl[b.png],Vase[new.png]} Winter{Snow[s.png]} "},
+        {"Plain", "series 2 Spring\nproduct 3 Vase\npicture a.png\n", "Spring{Vase[new.png]} "},
+    };
+    std::vector<std::string> names;
+    for (const auto& d : devices) {
+        addDevice(d.szDevice, d.szContent);
+        names.push_back(d.szDevice);
+    }
+    enter(names);
+    pick(makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"}));
+    tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+    std::map<std::string, std::string> before;
+    for (const auto& d : devices)
+        before[d.szDevice] = listing(d.szDevice);
+    click("m_updatePBtn");
+    const QStringList lines = toasts().back().split('\n');
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.szDevice);
+        const QString strTook = QString::fromLatin1(d.szDevice) + QStringLiteral(": content updated.");
+        // A device the update cannot bring there may be told so, holding what it held.
+        EXPECT_EQ(listing(d.szDevice), lines.contains(strTook) ? std::string(d.szAfter) : before.at(d.szDevice))
+            << lines.join('|').toStdString();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("Plain: content updated."))) << lines.join('|').toStdString();
+}
+
+// A JPEG whose coded data is spoiled while its markers stay whole: the
+// middle of the coded data overwritten, or the coded data cut at its middle
+// with the end-of-image marker put back after it.
+bool spoilJpeg(const QString& strPath, bool bCut)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int nScan = bytes.indexOf("\xFF\xDA");
+    if (nScan < 0 || nScan + 4 > bytes.size())
+        return false;
+    const int nStart = nScan + 2 + ((static_cast<uchar>(bytes[nScan + 2]) << 8) | static_cast<uchar>(bytes[nScan + 3]));
+    const int nEnd = bytes.size() - 2; // the end-of-image marker
+    const int nMiddle = (nStart + nEnd) / 2;
+    if (nStart >= nMiddle)
+        return false;
+    if (bCut)
+        bytes = bytes.left(nMiddle) + QByteArray("\xFF\xD9", 2);
+    else
+        for (int i = nStart + (nEnd - nStart) / 4; i < nMiddle + (nEnd - nStart) / 4; ++i)
+            bytes[i] = static_cast<char>(0x55 ^ i);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A product whose one picture is a garbled JPEG (its markers whole, its
+// coded data spoiled) has no usable picture: the pick names it and leaves
+// it out, and the update never adds it.
+// Disabled, fails now: the picture check passes both pictures (the JPEG
+// reader decodes them with grey or garbage blocks), the pick names
+// nothing, the folder's tree shows "Autumn{Leaf Oak}" and the device then
+// holds "Leaf[title.jpg]".
+TEST_F(HologramReviewAttack, DISABLED_AProductWhosePictureIsGarbledIsNeverAdded)
+{
+    for (const bool bCut : {false, true}) {
+        SCOPED_TRACE(bCut ? "coded data cut, end marker put back" : "coded data overwritten");
+        const std::string strHall = bCut ? "HallCut" : "HallOver";
+        addDevice(strHall, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+        const QString strContent =
+            makeContent({"Autumn/Leaf/title.jpg", "Autumn/Oak/o.png"}, QString::fromStdString("garbled-" + strHall));
+        ASSERT_TRUE(spoilJpeg(strContent + "/Autumn/Leaf/title.jpg", bCut));
+        enter({strHall});
+        click("m_addPBtn");
+        const int nToasts = toasts().size();
+        pick(strContent);
+        const QStringList told = toasts().mid(nToasts).join('\n').split('\n');
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.")))
+            << told.join('|').toStdString();
+        EXPECT_EQ(rowsOf(folderTree()), "Autumn{Oak}");
+        tick(folderTree(), row(folderTree(), "Autumn"));
+        click("m_addToDevicePBtn");
+        click("m_finishPBtn");
+        click("m_updatePBtn");
+        EXPECT_EQ(listing(strHall), "Winter{Snow[s.png]} Autumn{Oak[o.png]} ");
+        click("m_backPBtn");
+    }
+}
+
+// Answers a device may give its series query that are no listing the page
+// can use: the read fails, the device gets nothing, its line says why, and
+// a device beside it still gets its content. Both pages; on the single
+// device page the answer at entry was good.
+TEST_F(HologramReviewAttack, AFailedReadAtUpdateSendsThatDeviceNothing)
+{
+    const std::string strHuge = [] {
+        std::string strText = "<ProductSeriesList>";
+        for (int i = 0; strText.size() <= 1024 * 1024; ++i)
+            strText += "<ProductSeries flag=\"" + std::to_string(i) + "\" name=\"S" + std::to_string(i) + "\"/>";
+        return strText + "</ProductSeriesList>";
+    }();
+    const struct
+    {
+        const char* szCase;
+        std::string strAnswer;
+        bool bLinkStays = true; // an answer too large for the link closes it
+    } answers[] = {
+        {"busy", termsim::hologramStatusReply(4)},
+        {"a control character in a name",
+         "<ProductSeriesList><ProductSeries flag=\"1\" name=\"Spr\x01ng\"/></ProductSeriesList>"},
+        {"nested five deep",
+         "<ProductSeriesList><ProductSeries flag=\"1\" name=\"S\"><Product flag=\"1\" name=\"P\"><Picture "
+         "name=\"a.png\"><X/></Picture></Product></ProductSeries></ProductSeriesList>"},
+        {"an entity",
+         "<!DOCTYPE x [<!ENTITY e \"Vase\">]><ProductSeriesList><ProductSeries flag=\"1\" "
+         "name=\"&e;\"/></ProductSeriesList>"},
+        {"an unknown element", "<ProductSeriesList><Shelf name=\"S\"/></ProductSeriesList>"},
+        {"a number too large",
+         "<ProductSeriesList><ProductSeries flag=\"99999999999\" name=\"S\"/></ProductSeriesList>"},
+        {"a product without a series", "<ProductSeriesList><Product flag=\"1\" name=\"P\"/></ProductSeriesList>"},
+        {"not UTF-8", "<ProductSeriesList><ProductSeries flag=\"1\" name=\"\xC3\x28\"/></ProductSeriesList>"},
+        {"cut short", "<ProductSeriesList><ProductSeries flag=\"1\" name=\"S\">"},
+        {"empty", ""},
+        {"larger than 1 MiB", strHuge, false},
+    };
+    const char* const szHeld = "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n";
+    const QString strContent = makeContent({"Spring/Vase/new.png", "Autumn/Leaf/l.png"});
+    const QString strFailed = QStringLiteral(": update failed. Get Contents of Device failed. ");
+    for (const bool bSeveral : {true, false}) {
+        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+        int nCase = 0;
+        for (const auto& a : answers) {
+            SCOPED_TRACE(a.szCase);
+            const std::string strSuffix = (bSeveral ? "M" : "S") + std::to_string(++nCase);
+            const std::string strOdd = "Odd" + strSuffix;
+            termsim::CTerminal& odd = addDevice(strOdd, szHeld);
+            const std::string strBefore = listing(strOdd);
+            const int nFailingRead = bSeveral ? 1 : 2;
+            watchReads(odd, strOdd, [&a, nFailingRead](int nRead) {
+                return nRead == nFailingRead ? std::optional<std::string>(a.strAnswer) : std::nullopt;
+            });
+            if (bSeveral) {
+                addDevice("Good" + strSuffix, "series 1 Winter\n");
+                enter({strOdd, "Good" + strSuffix});
+                pick(strContent);
+                tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+                tick(folderTree(), row(folderTree(), "Autumn"));
+            } else {
+                enter({strOdd});
+                click("m_addPBtn");
+                pick(strContent);
+                tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+                click("m_addToDevicePBtn");
+                click("m_finishPBtn");
+                click("m_editPBtn");
+                clickMark(deviceTree()->treeView(), row(deviceTree(), "Spring", "Vase"));
+                click("m_finishPBtn");
+            }
+            click("m_updatePBtn");
+            const QStringList lines = toasts().back().split('\n');
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.front().startsWith(QString::fromStdString(strOdd) + strFailed))
+                << lines.join('|').toStdString();
+            EXPECT_EQ(updatesReceived(odd), 0u);
+            if (a.bLinkStays) {
+                EXPECT_EQ(listing(strOdd), strBefore);
+            }
+            if (bSeveral) {
+                EXPECT_EQ(lines.value(1).toStdString(), "Good" + strSuffix + ": content updated.");
+                EXPECT_EQ(listing("Good" + strSuffix), "Winter{} Autumn{Leaf[l.png]} Spring{Vase[new.png]} ");
+            }
+            click("m_backPBtn");
+        }
+    }
+}
+
+// Names that differ from the device's only by letter case, a trailing
+// space or Unicode normalisation, names with path-like characters, a
+// series named as a product and a product named as its series: each is a
+// name of its own, put in beside the device's, and after Update the device
+// lists what the tree showed, each once.
+TEST_F(HologramReviewAttack, NamesThatOnlyLookAlikeAreEachListedOnceAsTheTreeShows)
+{
+    addDevice("Hall",
+              "series 1 Spring\nproduct 1 Vase\npicture v.png\nproduct 2 Caf\xC3\xA9\npicture c.png\n"
+              "series 2 Vase\nproduct 1 Spring\npicture s.png\n");
+    enter({"Hall"});
+    click("m_addPBtn");
+    const QString strCafeDecomposed = QString::fromUtf8("Cafe\xCC\x81");
+    pick(makeContent({"spring/Vase/a.png", "Spring/vase/a.png", "Spring/Vase /a.png",
+                      "Spring/" + strCafeDecomposed + "/a.png", "Spring/a\\b/a.png", "Spring/a..b/a.png",
+                      "Spring/Other/o.png", "Vase/Spring/n.png", "Vase/Vase/n.png"}));
+    tick(folderTree(), row(folderTree(), "spring"));
+    for (const QString& strProduct : {QStringLiteral("vase"), QStringLiteral("Vase "), strCafeDecomposed,
+                                      QStringLiteral("a\\b"), QStringLiteral("a..b")})
+        tick(folderTree(), row(folderTree(), "Spring", strProduct));
+    tick(folderTree(), row(folderTree(), "Vase", "Spring")); // replaces the device's
+    tick(folderTree(), row(folderTree(), "Vase", "Vase"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    const std::string strShown = rowsOf(deviceTree());
+    ASSERT_EQ(strShown,
+              "Spring{Cafe\xCC\x81{a.png} Caf\xC3\xA9{c.png} Vase{v.png} Vase {a.png} a..b{a.png} a\\b{a.png} "
+              "vase{a.png}} Vase{Spring{n.png} Vase{n.png}} spring{Vase{a.png}}");
+    click("m_updatePBtn");
+    ASSERT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
+    for (const auto& held : heldProducts("Hall"))
+        EXPECT_EQ(held.second, 1) << held.first.first << "/" << held.first.second;
+    EXPECT_EQ(treeOnEntry("Hall"), strShown);
+}
+
+// A product folder without content files is a product of the folder's tree
+// (listed, added and saved like any other); the device must then hold it as
+// the tree shows, whichever zip form the update takes: a new series goes as
+// one series zip.
+// Disabled, fails now, on both pages: the tree shows "Lamps{Bare Desk}", the
+// update says "content updated", and the device holds "Lamps{Desk}": the
+// series zip has no folder for a product without files (the product zip
+// has one, so the same product reaches a device that gets the product form).
+TEST_F(HologramReviewAttack, DISABLED_AnEmptyProductFolderTheTreeShowsReachesTheDevice)
+{
+    const QString strContent = makeContent({"Lamps/Desk/d.png"});
+    ASSERT_TRUE(QDir().mkpath(strContent + "/Lamps/Bare"));
+    for (const bool bSeveral : {false, true}) {
+        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+        const std::string strHall = bSeveral ? "HallM" : "HallS";
+        addDevice(strHall, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+        if (bSeveral) {
+            addDevice("Lobby", "series 2 Autumn\n");
+            enter({strHall, "Lobby"});
+        } else {
+            enter({strHall});
+            click("m_addPBtn");
+        }
+        pick(strContent);
+        // Whether the folder's tree lists the empty folder as a product decides what the device is to hold.
+        const bool bListed = rowsOf(folderTree()) == "Lamps{Bare Desk}";
+        tick(folderTree(), row(folderTree(), "Lamps"));
+        if (!bSeveral) {
+            click("m_addToDevicePBtn");
+            click("m_finishPBtn");
+            ASSERT_EQ(rowsOf(deviceTree()),
+                      bListed ? "Lamps{Bare Desk{d.png}} Winter{Snow{s.png}}"
+                              : "Lamps{Desk{d.png}} Winter{Snow{s.png}}");
+        }
+        click("m_updatePBtn");
+        ASSERT_TRUE(toasts().back().startsWith(QString::fromStdString(strHall + ": content updated.")))
+            << toasts().back().toStdString();
+        EXPECT_EQ(text(namesOf(deviceContent(strHall))),
+                  bListed ? "Lamps{Bare,Desk} Winter{Snow} " : "Lamps{Desk} Winter{Snow} ")
+            << listing(strHall);
+        click("m_backPBtn");
+    }
+}
+
+} // namespace
