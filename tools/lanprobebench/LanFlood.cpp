@@ -2,6 +2,7 @@
 
 #include <Uplinqwire/Discovery.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -43,8 +44,28 @@ size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, in
 
 bool findLibrary(CDatagramSocket& listener, SEndpoint& library)
 {
+    // A library started again (the panel's rebuild) asks from a new port:
+    // the sender of the latest inquiry queued is the one that listens now.
+    const auto isInquiry = [](const Bytes& data) {
+        SFrame frame;
+        size_t nConsumed = 0;
+        return decodeFrame(data.data(), data.size(), frame, nConsumed) == EParse::Ok &&
+            frame.eType == EFrameType::Inquiry;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Bytes data;
-    return listener.receive(data, library, 10000);
+    SEndpoint from;
+    bool bFound = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!listener.receive(data, from, bFound ? 0 : static_cast<int>(std::max<long>(0, left.count()))))
+            return bFound;
+        if (isInquiry(data)) {
+            library = from;
+            bFound = true;
+        }
+    }
 }
 
 long residentKiB()

@@ -14,8 +14,9 @@ namespace lanprobebench {
 // in batches of 1000 a few milliseconds apart (the socket's buffer would
 // otherwise drop most of them); the number sent.
 size_t floodPresences(const uplinqwire::SEndpoint& library, size_t nFirst, size_t nCount, int nSources);
-// Waits (at most 10 s) for the library's inquiry on the group the listener
-// joined; false when none came.
+// The sender of the latest inquiry on the group the listener joined: waits
+// (at most 10 s) for one, then takes every datagram queued; false when no
+// inquiry came.
 bool findLibrary(uplinqwire::CDatagramSocket& listener, uplinqwire::SEndpoint& library);
 // VmRSS of this process in KiB, -1 when unknown.
 long residentKiB();
