@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,7 +14,20 @@ using namespace uplinqwire;
 
 namespace lanprobebench {
 
-size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, int nSources)
+namespace {
+
+constexpr size_t kClaimantsPerSerial = 4; // LANPROBE_MAX_CLAIMANTS: every place of a serial held
+
+// The text at its longest: padded to its field's width, terminator excluded.
+std::string longest(std::string strText, EPresenceText eText)
+{
+    strText.resize(kPresenceTextWidth[eText] - 1, 'X');
+    return strText;
+}
+
+} // namespace
+
+size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, int nSources, EFloodKind eKind)
 {
     std::vector<std::unique_ptr<CDatagramSocket>> sources;
     for (int i = 0; i < nSources; ++i) {
@@ -30,11 +44,21 @@ size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, in
     presence.texts[kTextMac] = "02-4C-00-00-FF-FF";
     presence.texts[kTextIpv4] = "127.0.3.1";
     presence.texts[kTextDescription] = "DS-FLOOD";
+    const bool bClaimed = eKind == EFloodKind::ClaimedSerials;
+    if (bClaimed) {
+        for (size_t i = 0; i < kPresenceTexts; ++i)
+            presence.texts[i] = longest(presence.texts[i], static_cast<EPresenceText>(i));
+    }
+    const size_t nPerSerial = bClaimed ? kClaimantsPerSerial : 1;
     size_t nSent = 0;
     for (size_t n = 0; n < nCount; ++n) {
-        presence.texts[kTextSerial] = "FLOOD" + std::to_string(nFirst + n);
-        if (sources[n % sources.size()]->sendTo(library,
-                                                encodeFrame(EFrameType::Presence, 0, encodePresence(presence))))
+        // The claimants of a serial are consecutive addresses (nSources > nPerSerial: all differ).
+        const size_t nSerial = nFirst + n / nPerSerial;
+        presence.texts[kTextSerial] = "FLOOD" + std::to_string(nSerial);
+        if (bClaimed)
+            presence.texts[kTextSerial] = longest(presence.texts[kTextSerial], kTextSerial);
+        const size_t nSource = (n / nPerSerial + n % nPerSerial) % sources.size();
+        if (sources[nSource]->sendTo(library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence))))
             ++nSent;
         if (n % 1000 == 999)
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
