@@ -356,7 +356,20 @@ bool CExportScheduleThread::failReplace(int nError)
     return false;
 }
 
-bool CExportScheduleThread::makeStagingFolder()
+bool CExportScheduleThread::makeFolders()
+{
+    QString strFailed;
+    int nError = 0;
+    if (makeExportFolder(m_strPath, strFailed, nError) && makeStagingFolder(strFailed, nError))
+        return true;
+    const QString strCause = qt_error_string(nError);
+    KEEL_LOG_ERROR("Export: folder \"%s\" cannot be made: %s", qUtf8Printable(strFailed), qUtf8Printable(strCause));
+    fail(tr("Create local folder failure.") + QLatin1Char(' ') +
+         tr("%1 could not be made: %2.").arg(strFailed, strCause));
+    return false;
+}
+
+bool CExportScheduleThread::makeStagingFolder(QString& strFailed, int& nError)
 {
     for (;;) {
         const QString strFolder = freeSibling(m_strPath, ".infoData.new-");
@@ -365,8 +378,8 @@ bool CExportScheduleThread::makeStagingFolder()
             return true;
         }
         if (errno != EEXIST) {
-            KEEL_LOG_INFO("Export: folder \"%s\" cannot be made: %s", qUtf8Printable(strFolder),
-                          qUtf8Printable(qt_error_string(errno)));
+            nError = errno;
+            strFailed = strFolder;
             return false;
         }
     }
@@ -402,10 +415,12 @@ bool CExportScheduleThread::exportSchedule()
         fail(tr("The schedule to export does not exist."));
         return false;
     }
-    QFile file(QString::fromStdString(stored.folder + "//" + stored.fileName));
+    QFile file(QDir::cleanPath(QString::fromStdString(stored.folder + "/" + stored.fileName)));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        KEEL_LOG_ERROR("Export: the document of schedule %d cannot be opened", m_nScheduleId);
-        fail(tr("open schedule xml file error."));
+        KEEL_LOG_ERROR("Export: the document of schedule %d, \"%s\", cannot be opened: %s", m_nScheduleId,
+                       qUtf8Printable(file.fileName()), qUtf8Printable(file.errorString()));
+        fail(tr("open schedule xml file error.") + QLatin1Char(' ') +
+             tr("%1 cannot be read: %2.").arg(file.fileName(), file.errorString()));
         return false;
     }
     QString strJoined;
@@ -423,11 +438,8 @@ bool CExportScheduleThread::exportSchedule()
         return false;
     }
     // Folders are made only for a schedule that reads, and only to write.
-    if (!m_bMeasuring && (!makeExportFolder(m_strPath) || !makeStagingFolder())) {
-        KEEL_LOG_INFO("Export: no folder can be made in \"%s\"", qUtf8Printable(m_strPath));
-        fail(tr("Create local folder failure."));
+    if (!m_bMeasuring && !makeFolders())
         return false;
-    }
     m_strScheduleName = QString::fromStdString(schedule.name);
     m_nMaterialTotal = countScheduleMaterials(schedule);
     m_nMaterialsDone = 0;

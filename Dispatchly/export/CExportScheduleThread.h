@@ -18,11 +18,13 @@ namespace Dispatchly {
 // with exactly one signalOver (complete), signalEarlierInTheWay (nothing
 // written: the package fits only once the earlier one is gone) or
 // signalError (failed, with its
-// cause: the folder cannot be made or is a link, the schedule is unknown or
-// does not read, it plays a program that is not stored, a page names a
-// material the store does not know or whose file is gone, the package does
-// not fit the drive, a document or file cannot be written, naming the file
-// and the system's error).
+// cause: a folder cannot be made, naming it and the system's error; the
+// folder is a link; the schedule is unknown or does not read, naming its
+// document and the system's error where it cannot be opened; it plays a
+// program that is not stored, a page names a material the store does not
+// know or whose file is gone, the package does not fit the drive, a
+// document or file cannot be written, naming the file and the system's
+// error).
 // Before writing, the run goes through the package without writing and
 // compares the room it takes with the drive's free room (exportDriveRoom):
 // the new package must fit beside the earlier one. A run started with
@@ -90,7 +92,11 @@ private:
     bool fitsDrive();
     qint64 neededRoom(qint64 nBlock) const;
     QString roomRefusal(qint64 nNeeded, qint64 nFree, qint64 nEarlier) const;
-    bool makeStagingFolder();
+    // The path and the run's own folder beside "infoData"; else the
+    // failure names the folder that could not be made and why.
+    bool makeFolders();
+    // False with the folder and the system's error when it cannot be made.
+    bool makeStagingFolder(QString& strFailed, int& nError);
     bool exportProgramDataToFile(int nProgramId);
     bool exportMaterialDataToFile(int nMaterialId);
     bool exportMatrialFileToLocal(int nMaterialId, bool bCounted);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Dispatchly {
@@ -85,14 +86,30 @@ bool finishTarget(int nFd, QString& strCause)
     return bOk;
 }
 
+// 0 when the folder was made or is there, else the system's error.
+int makeOneFolder(const QString& strFolder)
+{
+    const QByteArray folder = QFile::encodeName(strFolder);
+    struct stat info;
+    if (::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return 0;
+    if (::mkdir(folder.constData(), 0777) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    // Made meanwhile by another, or something else has its name.
+    return ::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
 // Writes the target with fill (false with the cause when it fails); a
 // target that is not whole is removed. The callers log.
 template<class Fill>
 bool writeTarget(const QString& strTarget, QString& strCause, Fill fill)
 {
-    const QString strFolder = QFileInfo(strTarget).path();
-    if (!QDir(strFolder).exists() && !QDir().mkpath(strFolder)) {
-        strCause = QStringLiteral("the folder cannot be made");
+    QString strFailed;
+    int nError = 0;
+    if (!makeExportFolder(QFileInfo(strTarget).path(), strFailed, nError)) {
+        strCause = QStringLiteral("the folder %1 cannot be made: %2").arg(strFailed, qt_error_string(nError));
         return false;
     }
     const QByteArray target = QFile::encodeName(strTarget);
@@ -194,11 +211,26 @@ bool removeExportFolder(const QString& strFolder)
     return false;
 }
 
-bool makeExportFolder(const QString& strFolder)
+bool makeExportFolder(const QString& strFolder, QString& strFailed, int& nError)
 {
-    if (strFolder.isEmpty())
+    if (strFolder.isEmpty()) {
+        strFailed.clear();
+        nError = ENOENT;
         return false;
-    return QDir(strFolder).exists() || QDir().mkpath(strFolder);
+    }
+    const QString strClean = QDir::cleanPath(strFolder);
+    nError = makeOneFolder(strClean);
+    // A parent is missing: made first, then the folder once more. The path
+    // ends at the root (or the current folder), which is there.
+    const QString strParent = QFileInfo(strClean).path();
+    if (nError == ENOENT && strParent != strClean) {
+        if (!makeExportFolder(strParent, strFailed, nError))
+            return false;
+        nError = makeOneFolder(strClean);
+    }
+    if (nError != 0)
+        strFailed = strClean;
+    return nError == 0;
 }
 
 } // namespace Dispatchly

@@ -38,7 +38,11 @@ bool clearExportFolder(const QString& strFolder);
 // Removes the folder with everything in it, never following a link (a link
 // given is removed itself). False (logged) when anything stays.
 bool removeExportFolder(const QString& strFolder);
-// False for an empty text; true when the folder exists or could be made.
-bool makeExportFolder(const QString& strFolder);
+// Makes the folder with its missing parents; one that is there (or a link
+// to one) stays. False when a folder cannot be made: strFailed then names it
+// (the folder or a parent) and nError holds the system's error (ENOTDIR
+// where something other than a folder has its name; ENOENT for an empty
+// text).
+bool makeExportFolder(const QString& strFolder, QString& strFailed, int& nError);
 
 } // namespace Dispatchly

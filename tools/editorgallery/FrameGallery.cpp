@@ -12,8 +12,6 @@
 #include "area/CPageTabWidget.h"
 #include "area/CProgramArea.h"
 #include "area/CWindowListWidget.h"
-#include "canvas/CDocumentWindowItem.h"
-#include "canvas/CPlainTextEdit.h"
 #include "frame/CProgramEditorMainWidget.h"
 #include "model/CPageDataContainer.h"
 #include "page/CProgramPageScene.h"
@@ -41,6 +39,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,9 +80,33 @@ bool newProgram(CProgramEditorMainWidget& frame, const QString& strName)
     return frame.newProgram();
 }
 
+// A text window drawn with its tool and typed into as an operator does: the
+// clicks and keys reach the frame's window as the platform delivers them, so
+// the keys go to the editor that holds the keyboard focus. The window stores
+// its text when that editor loses the focus (when another page is shown).
+// False when the frame's window never became active: no key would reach it.
+bool drawTextWindow(CProgramEditorMainWidget& frame, const QPointF& scenePoint, const QString& strText)
+{
+    QWindow* pWindow = frame.windowHandle();
+    frame.activateWindow();
+    if (!QTest::qWaitForWindowActive(pWindow))
+        return false;
+    const auto clickAt = [&frame, pWindow](const QWidget* pWidget, const QPoint& point) {
+        QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, pWidget->mapTo(&frame, point));
+    };
+    const auto* pTool = frame.findChild<QWidget*>(QStringLiteral("textWindowBtn"));
+    clickAt(pTool, pTool->rect().center());
+    const QGraphicsView* pView = frame.programArea()->getCurrentScene()->views().front();
+    clickAt(pView->viewport(), pView->mapFromScene(scenePoint));
+    for (const QChar character : strText)
+        QTest::keyClick(pWindow, character.toLatin1());
+    return true;
+}
+
 // The program of the pictures: a slide show, a text, a clock, a countdown and
-// a web page; the materials list a typed text too.
-void fillProgram(CProgramEditorMainWidget& frame, const CEditorGallerySetup& setup)
+// a web page; the materials list a typed text too. False when the text could
+// not be typed.
+bool fillProgram(CProgramEditorMainWidget& frame, const CEditorGallerySetup& setup)
 {
     const int iHarbour = setup.addPicture(QStringLiteral("Harbour at dawn.png"), QColor(200, 120, 60));
     const int iSquare = setup.addPicture(QStringLiteral("Market square.png"), QColor(60, 140, 200));
@@ -104,17 +127,14 @@ void fillProgram(CProgramEditorMainWidget& frame, const CEditorGallerySetup& set
     pScene->createWindowFromRecord(
         QPointF(1180, 480), {0, ProgramWindowType::Countdown, false, windowTemplate(ProgramWindowType::Countdown)});
     pScene->createWindowWithMaterials(QPointF(60, 640), {{iWeb, ProgramWindowType::Web, false, -1}});
-    pScene->createWindowOfType(QPointF(700, 760), ProgramWindowType::Document);
-    for (QGraphicsItem* pItem : pScene->items())
-        if (auto* pText = dynamic_cast<CDocumentWindowItem*>(pItem)) {
-            QTest::keyClicks(pText->plainTextEdit(), QStringLiteral("Open daily 9:00 - 18:00"));
-            break;
-        }
+    if (!drawTextWindow(frame, QPointF(700, 760), QStringLiteral("Open daily 9:00 - 18:00")))
+        return false;
     QTest::mouseClick(frame.findChild<QAbstractButton*>(QStringLiteral("addPageBtn")), Qt::LeftButton);
     frame.programArea()->findChild<CPageTabWidget*>()->setCurrentIndex(0);
     gallerykit::settle();
     frame.programArea()->getCurrentPageDataContainer()->setSelectedWindows({0});
     gallerykit::settle();
+    return true;
 }
 
 // One step of the guide: the lit area, its caption and the step's buttons.
@@ -293,7 +313,10 @@ int main(int argc, char** argv)
     const QString strGuide = gallerykit::argumentAfter(listArgs, "--guide");
     if (!strGuide.isEmpty())
         return writeGuide(frame, QDir(strGuide)) ? 0 : 1;
-    fillProgram(frame, setup);
+    if (!fillProgram(frame, setup)) {
+        std::fprintf(stderr, "editor_frame_gallery: the window never became active; no text typed\n");
+        return 1;
+    }
     const QString strShots = gallerykit::argumentAfter(listArgs, "--screenshot");
     if (strShots.isEmpty())
         return app.exec();

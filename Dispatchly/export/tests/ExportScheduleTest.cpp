@@ -22,13 +22,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <functional>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,11 +90,17 @@ QMap<QString, QByteArray> contentsOf(const QString& strFolder)
 // A drive that fills up while the file of this name is written: the file
 // takes its first few bytes, then the drive is full (ENOSPC).
 QString g_strFillsAt;
+// A drive that something else changes once, when the file of this name is
+// first written to: g_changeDrive gets the folder the file is in.
+QString g_strChangesAt;
+std::function<void(const QString& strFolder)> g_changeDrive;
 
 ssize_t fillingDrive(int nFd, const void* pData, size_t nBytes)
 {
     const qint64 nRoom = 16;
     const QString strTarget = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(nFd)).symLinkTarget();
+    if (QFileInfo(strTarget).fileName() == g_strChangesAt && g_changeDrive)
+        std::exchange(g_changeDrive, nullptr)(QFileInfo(strTarget).path());
     struct stat info;
     if (QFileInfo(strTarget).fileName() == g_strFillsAt && ::fstat(nFd, &info) == 0) {
         if (info.st_size >= nRoom) {
@@ -415,7 +424,10 @@ TEST_F(ExportScheduleTest, UnknownOrUnreadableSchedulesEndWithAnError)
 
     ASSERT_TRUE(QFile::remove(strDocument));
     const SRun missing = exportSchedule(static_cast<int>(nId));
-    EXPECT_EQ(QStringList{QStringLiteral("open schedule xml file error.") + unchanged()}, missing.errors);
+    EXPECT_EQ(QStringList{QStringLiteral("open schedule xml file error. %1 cannot be read: No such file or directory.")
+                              .arg(QDir::cleanPath(strDocument)) +
+                          unchanged()},
+              missing.errors);
     EXPECT_EQ(0, missing.nOver);
 }
 
@@ -495,12 +507,36 @@ TEST_F(ExportScheduleTest, AFailedExportLeavesTheFolderAsItFoundIt)
     const QString strMoved = folder() + QStringLiteral("/moved.png");
     const QString strFile = QString::number(m_mapIds["g"]);
     const QString strDocument = QStringLiteral("program_%1.xml").arg(m_nSecond);
+    // Something else on the drive changes a folder while the run writes:
+    // it goes off the drive and a file takes its name.
+    const QString strAside = folder() + QStringLiteral("/aside");
+    QString strRunFolder;
+    const auto fileInPlaceOf = [&](const QString& strFolder) {
+        ASSERT_TRUE(QFile::rename(strFolder, strAside));
+        QFile file(strFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    const auto changeAt = [&](const QString& strName, std::function<void(const QString&)> change) {
+        g_strChangesAt = strName;
+        g_changeDrive = std::move(change);
+    };
+    const auto loseRunFolderAt = [&](const QString& strName) {
+        changeAt(strName, [&](const QString& strFolder) {
+            strRunFolder = strFolder;
+            fileInPlaceOf(strFolder);
+        });
+    };
+    const auto undoChange = [&] {
+        g_strChangesAt.clear();
+        g_changeDrive = nullptr;
+    };
+    const QString strScheduleDocument = QStringLiteral("schedule_%1.xml").arg(nSecond);
     struct Case
     {
         const char* szWhat;
         std::function<void()> arrange;
         std::function<void()> undo;
-        QString strError;
+        QString strError;  // "<run's folder>" stands for the run's own folder
         QString strLogged; // part of the log's error line
     };
     const Case aCases[] = {
@@ -522,6 +558,35 @@ TEST_F(ExportScheduleTest, AFailedExportLeavesTheFolderAsItFoundIt)
          QStringLiteral("write export file error. %1 could not be written to %2: No space left on device.")
              .arg(strDocument, m_strExport),
          QStringLiteral("//%1\" cannot be written: No space left on device").arg(strDocument)},
+        {"the run's folder turns into a file before a document is written",
+         [&] { loseRunFolderAt(strScheduleDocument); },
+         [&] {
+             undoChange();
+             ASSERT_TRUE(QDir(strAside).removeRecursively());
+         },
+         QStringLiteral("write export file error. %1 could not be written to %2: the folder <run's folder> cannot be "
+                        "made: Not a directory.")
+             .arg(strDocument, m_strExport),
+         QStringLiteral("//%1\" cannot be written: the folder ").arg(strDocument)},
+        {"the run's folder turns into a file before a material file is copied",
+         [&] { loseRunFolderAt(QStringLiteral("material_%1.xml").arg(m_mapIds["g"])); },
+         [&] {
+             undoChange();
+             ASSERT_TRUE(QDir(strAside).removeRecursively());
+         },
+         QStringLiteral("copy material file error. Material \"g.png\" could not be copied to %1: the folder <run's "
+                        "folder> cannot be made: Not a directory.")
+             .arg(m_strExport),
+         QStringLiteral("\"%1\" cannot be copied to \"").arg(strPicture)},
+        {"infoData turns into a file before the new package takes its place",
+         [&] { changeAt(strScheduleDocument, [&](const QString&) { fileInPlaceOf(m_strExport); }); },
+         [&] {
+             undoChange();
+             ASSERT_TRUE(QFile::remove(m_strExport));
+             ASSERT_TRUE(QFile::rename(strAside, m_strExport));
+         },
+         QStringLiteral("%1 could not be replaced: Not a directory.").arg(m_strExport),
+         QStringLiteral("Export: \"%1\" cannot be replaced by \"").arg(m_strExport)},
     };
     setExportWriteFunction(&fillingDrive);
     for (const Case& c : aCases) {
@@ -531,7 +596,8 @@ TEST_F(ExportScheduleTest, AFailedExportLeavesTheFolderAsItFoundIt)
         ASSERT_TRUE(log.isValid());
         const SRun run = exportSchedule(static_cast<int>(nSecond));
         c.undo();
-        EXPECT_EQ(QStringList{c.strError + unchanged()}, run.errors);
+        EXPECT_EQ(QStringList{QString(c.strError).replace(QLatin1String("<run's folder>"), strRunFolder) + unchanged()},
+                  run.errors);
         EXPECT_EQ(0, run.nOver);
         EXPECT_TRUE(contentsOf(m_strExport) == before)
             << qPrintable(QStringList(contentsOf(m_strExport).keys()).join(", "));
@@ -547,6 +613,98 @@ TEST_F(ExportScheduleTest, AFailedExportLeavesTheFolderAsItFoundIt)
     expected << QStringLiteral("schedule_%1.xml").arg(nSecond);
     EXPECT_EQ(expected, entriesOf(m_strExport));
     EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath));
+}
+
+// A folder the export cannot make is named with the system's reason, in the
+// operator's message and in one log line: the path or the parent of it that
+// could not be made, or the run's own folder beside "infoData". Permissions
+// do not stop a user who may override them (root): those cases run only
+// where they hold; the others fail for every user (a part of the path that
+// is a file, a name or a whole path too long for the system).
+TEST_F(ExportScheduleTest, AFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
+{
+    const int nSchedule = saveDefaultSchedule(m_nSecond);
+    writeFile(QStringLiteral("file"), "the operator's");
+    const QString strLocked = folder() + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkpath(strLocked));
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(strLocked).constData(), 0555));
+    const QByteArray probe = QFile::encodeName(strLocked + QStringLiteral("/probe"));
+    const bool bPermissionsHold = ::mkdir(probe.constData(), 0777) != 0;
+    if (!bPermissionsHold) {
+        ASSERT_EQ(0, ::rmdir(probe.constData()));
+    }
+    // A path the system takes, beside which the run's folder
+    // (".infoData.new-" and 8 more) is longer than a path may be.
+    QString strLong = folder();
+    for (int nRest = PATH_MAX - 16 - int(strLong.size()); nRest > 0;) {
+        const int nName = nRest >= 202 ? 150 : nRest - 1;
+        strLong += QLatin1Char('/') + QString(nName, QLatin1Char('d'));
+        nRest -= nName + 1;
+    }
+    ASSERT_EQ(PATH_MAX - 16, QFile::encodeName(strLong).size());
+    ASSERT_TRUE(QDir().mkpath(strLong));
+
+    struct Case
+    {
+        const char* szWhat;
+        QString strPath;
+        QString strFailed; // the folder named; empty: the run's own
+        QString strCause;
+        bool bNeedsPermissions;
+    };
+    const Case aCases[] = {
+        {"a part of the path is a file", folder() + QStringLiteral("/file/drive"),
+         folder() + QStringLiteral("/file/drive"), QStringLiteral("Not a directory"), false},
+        {"a name in the path is too long",
+         folder() + QLatin1Char('/') + QString(256, QLatin1Char('n')) + QStringLiteral("/drive"),
+         folder() + QLatin1Char('/') + QString(256, QLatin1Char('n')) + QStringLiteral("/drive"),
+         QStringLiteral("File name too long"), false},
+        {"the run's own folder would make the path too long", strLong, QString(), QStringLiteral("File name too long"),
+         false},
+        {"a parent may not be written", strLocked + QStringLiteral("/usb/drive"), strLocked + QStringLiteral("/usb"),
+         QStringLiteral("Permission denied"), true},
+        {"the path may not be written", strLocked, QString(), QStringLiteral("Permission denied"), true},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        if (c.bNeedsPermissions && !bPermissionsHold)
+            continue;
+        m_strPath = c.strPath;
+        m_strExport = m_strPath + QStringLiteral("/infoData");
+        KeelTest::CLogCapture log;
+        ASSERT_TRUE(log.isValid());
+        const SRun run = exportSchedule(nSchedule);
+        EXPECT_EQ(0, run.nOver);
+        EXPECT_TRUE(run.progress.isEmpty());
+        ASSERT_EQ(1, run.errors.size());
+        const QString strNamed = c.strFailed.isEmpty()
+            ? QRegularExpression::escape(m_strPath + QStringLiteral("/.infoData.new-")) + QStringLiteral("[0-9a-f]{8}")
+            : QRegularExpression::escape(c.strFailed);
+        const QRegularExpression expected(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(QStringLiteral("Create local folder failure. ")) + strNamed +
+            QRegularExpression::escape(QStringLiteral(" could not be made: %1.").arg(c.strCause) + unchanged())));
+        EXPECT_TRUE(expected.match(run.errors.at(0)).hasMatch()) << qPrintable(run.errors.at(0));
+        // Said once in the log, as the message says it.
+        const QRegularExpression logged(QStringLiteral("^ERROR Export: folder \"") + strNamed +
+                                        QRegularExpression::escape(QStringLiteral("\" cannot be made: ") + c.strCause) +
+                                        QLatin1Char('$'));
+        const QStringList lines = log.text().split(QLatin1Char('\n'));
+        EXPECT_EQ(1,
+                  std::count_if(lines.begin(), lines.end(),
+                                [&](const QString& strLine) { return logged.match(strLine).hasMatch(); }))
+            << qPrintable(log.text());
+        EXPECT_EQ(1,
+                  std::count_if(lines.begin(), lines.end(),
+                                [](const QString& strLine) { return strLine.contains(QLatin1String("be made")); }))
+            << qPrintable(log.text());
+        EXPECT_FALSE(QFileInfo::exists(m_strExport));
+        EXPECT_TRUE(entriesOf(m_strPath).isEmpty());
+    }
+    EXPECT_TRUE(entriesOf(strLocked).isEmpty());
+    QFile file(folder() + QStringLiteral("/file"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("the operator's"), file.readAll());
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(strLocked).constData(), 0755));
 }
 
 TEST_F(ExportScheduleTest, AnEventWindowsPicturesIconsAndPromptAudiosAreAllExported)
@@ -1040,7 +1198,11 @@ TEST(ExportXml, ParseCodesAndSiblingSearch)
     std::string strOut = "old";
     utf8ToLocal(strOut, "Grüße");
     EXPECT_EQ("Grüße", strOut);
-    EXPECT_FALSE(makeExportFolder(QString()));
+    QString strFailed = QStringLiteral("old");
+    int nError = 0;
+    EXPECT_FALSE(makeExportFolder(QString(), strFailed, nError));
+    EXPECT_EQ(ENOENT, nError);
+    EXPECT_TRUE(strFailed.isEmpty());
 }
 
 // The export's reader holds every schedule document to the XML limits before
