@@ -2,9 +2,11 @@
 
 #include <Uplinqwire/Discovery.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,7 +14,20 @@ using namespace uplinqwire;
 
 namespace lanprobebench {
 
-size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, int nSources)
+namespace {
+
+constexpr size_t kClaimantsPerSerial = 4; // LANPROBE_MAX_CLAIMANTS: every place of a serial held
+
+// The text at its longest: padded to its field's width, terminator excluded.
+std::string longest(std::string strText, EPresenceText eText)
+{
+    strText.resize(kPresenceTextWidth[eText] - 1, 'X');
+    return strText;
+}
+
+} // namespace
+
+size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, int nSources, EFloodKind eKind)
 {
     std::vector<std::unique_ptr<CDatagramSocket>> sources;
     for (int i = 0; i < nSources; ++i) {
@@ -29,11 +44,21 @@ size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, in
     presence.texts[kTextMac] = "02-4C-00-00-FF-FF";
     presence.texts[kTextIpv4] = "127.0.3.1";
     presence.texts[kTextDescription] = "DS-FLOOD";
+    const bool bClaimed = eKind == EFloodKind::ClaimedSerials;
+    if (bClaimed) {
+        for (size_t i = 0; i < kPresenceTexts; ++i)
+            presence.texts[i] = longest(presence.texts[i], static_cast<EPresenceText>(i));
+    }
+    const size_t nPerSerial = bClaimed ? kClaimantsPerSerial : 1;
     size_t nSent = 0;
     for (size_t n = 0; n < nCount; ++n) {
-        presence.texts[kTextSerial] = "FLOOD" + std::to_string(nFirst + n);
-        if (sources[n % sources.size()]->sendTo(library,
-                                                encodeFrame(EFrameType::Presence, 0, encodePresence(presence))))
+        // The claimants of a serial are consecutive addresses (nSources > nPerSerial: all differ).
+        const size_t nSerial = nFirst + n / nPerSerial;
+        presence.texts[kTextSerial] = "FLOOD" + std::to_string(nSerial);
+        if (bClaimed)
+            presence.texts[kTextSerial] = longest(presence.texts[kTextSerial], kTextSerial);
+        const size_t nSource = (n / nPerSerial + n % nPerSerial) % sources.size();
+        if (sources[nSource]->sendTo(library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence))))
             ++nSent;
         if (n % 1000 == 999)
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -43,8 +68,28 @@ size_t floodPresences(const SEndpoint& library, size_t nFirst, size_t nCount, in
 
 bool findLibrary(CDatagramSocket& listener, SEndpoint& library)
 {
+    // A library started again (the panel's rebuild) asks from a new port:
+    // the sender of the latest inquiry queued is the one that listens now.
+    const auto isInquiry = [](const Bytes& data) {
+        SFrame frame;
+        size_t nConsumed = 0;
+        return decodeFrame(data.data(), data.size(), frame, nConsumed) == EParse::Ok &&
+            frame.eType == EFrameType::Inquiry;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Bytes data;
-    return listener.receive(data, library, 10000);
+    SEndpoint from;
+    bool bFound = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!listener.receive(data, from, bFound ? 0 : static_cast<int>(std::max<long>(0, left.count()))))
+            return bFound;
+        if (isInquiry(data)) {
+            library = from;
+            bFound = true;
+        }
+    }
 }
 
 long residentKiB()

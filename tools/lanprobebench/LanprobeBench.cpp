@@ -8,10 +8,12 @@
 // neighbour floods the library with 200,000 Presences of new serials, from
 // one address and then from 250, and the bench reports what the library
 // holds and the process's resident memory before, after each flood and
-// after a clear-up.
+// after a clear-up. With --claimed the one flood is the book's largest
+// records instead: 200,000 Presences from 250 addresses, each serial from
+// four of them, every text at its longest.
 // Figures: docs/benchmarks.md.
 //
-//     build/bin/lanprobe_bench [terminals] [rounds] [library log folder]
+//     build/bin/lanprobe_bench [--claimed] [terminals] [rounds] [library log folder]
 #include <Lanprobe/LanprobeSettings.h>
 
 #include "LanFlood.h"
@@ -129,7 +131,7 @@ pid_t startSimulator(const std::string& strScript, int nTerminals)
 }
 
 // The floods: what the library holds and the resident memory after each.
-void runFloods(const uplinqwire::SEndpoint& library)
+void runFloods(const uplinqwire::SEndpoint& library, bool bClaimed)
 {
     constexpr size_t kFlood = 200000;
     const auto report = [](const char* szWhen) {
@@ -141,9 +143,9 @@ void runFloods(const uplinqwire::SEndpoint& library)
                   << g_round.nFloodCallbacks << "\n";
     };
     report("before the floods");
-    const auto flood = [&](size_t nFirst, int nSources) {
+    const auto flood = [&](size_t nFirst, int nSources, lanprobebench::EFloodKind eKind) {
         const Clock::time_point start = Clock::now();
-        const size_t nSent = lanprobebench::floodPresences(library, nFirst, kFlood, nSources);
+        const size_t nSent = lanprobebench::floodPresences(library, nFirst, kFlood, nSources, eKind);
         const Clock::time_point sent = Clock::now();
         // The library's thread takes up what is left in its socket.
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -154,15 +156,20 @@ void runFloods(const uplinqwire::SEndpoint& library)
                   << std::chrono::duration_cast<std::chrono::milliseconds>(g_round.lastFlood - sent).count()
                   << " ms after the last sending\n";
     };
-    flood(0, 1);
-    report("after 200,000 new serials from one address");
-    flood(kFlood, 250);
-    report("after 200,000 new serials from 250 addresses");
+    if (bClaimed) {
+        flood(0, 250, lanprobebench::EFloodKind::ClaimedSerials);
+        report("after 200,000 Presences from 250 addresses, each serial from four, every text at its longest");
+    } else {
+        flood(0, 1, lanprobebench::EFloodKind::NewSerials);
+        report("after 200,000 new serials from one address");
+        flood(kFlood, 250, lanprobebench::EFloodKind::NewSerials);
+        report("after 200,000 new serials from 250 addresses");
+    }
     Lanprobe_Clearup();
     report("after the clear-up");
 }
 
-int runInside(int nTerminals, int nRounds, const char* szLogFolder)
+int runInside(int nTerminals, int nRounds, const char* szLogFolder, bool bClaimed)
 {
     Lanprobe::SSettings settings;
     settings.interfaces = {"127.0.0.1"};
@@ -237,7 +244,7 @@ int runInside(int nTerminals, int nRounds, const char* szLogFolder)
         nFailures += (nMissing != 0 || nRepeated != 0 || nMs > 3000) ? 1 : 0;
     }
     std::cout << "dropped datagrams: " << Lanprobe::droppedDatagrams() << "\n";
-    runFloods(library);
+    runFloods(library, bClaimed);
     Lanprobe_Stop();
     kill(nSimulator, SIGTERM);
     waitpid(nSimulator, nullptr, 0);
@@ -249,13 +256,15 @@ int runInside(int nTerminals, int nRounds, const char* szLogFolder)
 
 int main(int argc, char* argv[])
 {
-    const int nTerminals = argc > 1 ? std::atoi(argv[1]) : 500;
-    const int nRounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const bool bClaimed = argc > 1 && std::strcmp(argv[1], "--claimed") == 0;
+    const int nFirst = bClaimed ? 2 : 1; // the first positional argument
+    const int nTerminals = argc > nFirst ? std::atoi(argv[nFirst]) : 500;
+    const int nRounds = argc > nFirst + 1 ? std::atoi(argv[nFirst + 1]) : 5;
     if (nTerminals < 1 || nTerminals > 60000 || nRounds < 1) {
-        std::cerr << "usage: lanprobe_bench [terminals 1..60000] [rounds] [library log folder]\n";
+        std::cerr << "usage: lanprobe_bench [--claimed] [terminals 1..60000] [rounds] [library log folder]\n";
         return 2;
     }
     if (lanprobebench::insideLanNamespace(kInside))
-        return runInside(nTerminals, nRounds, argc > 3 ? argv[3] : nullptr);
+        return runInside(nTerminals, nRounds, argc > nFirst + 2 ? argv[nFirst + 2] : nullptr, bClaimed);
     return lanprobebench::execInLanNamespace(kInside, "lanprobe_bench", argv);
 }

@@ -261,6 +261,8 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
     QAbstractItemView* pView = panel.findChild<QAbstractItemView*>();
     pView->selectionModel()->select(pView->model()->index(0, 0),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const size_t nBookBefore = Lanprobe::statistics().nDevices;
+    const uint64_t nDroppedBefore = Lanprobe::droppedDatagrams();
     size_t nSent = 0;
     const SRound flood = runFlood(library, nSent);
     const long nFloodKiB = lanprobebench::residentKiB();
@@ -278,6 +280,11 @@ int runInside(int argc, char* argv[], int nTerminals, int nRounds)
               << relisted.nListedMs << " ms, longest stall " << relisted.nLongestStallMs << " ms; resident "
               << lanprobebench::residentKiB() / 1024 << " MiB\n";
     nFailures += (flood.nLongestStallMs > 100 || relisted.nListedMs < 0) ? 1 : 0;
+    // A flood that reached the library grows its book or is dropped there.
+    if (statistics.nDevices <= nBookBefore && Lanprobe::droppedDatagrams() == nDroppedBefore) {
+        std::cerr << "lanprobe_panel_bench: the flood did not reach the library at " << library.text() << "\n";
+        ++nFailures;
+    }
     if (nListedAfter < nListedBefore) {
         std::cerr << "lanprobe_panel_bench: the flood pushed " << nListedBefore - nListedAfter << " of "
                   << nListedBefore << " listed terminals out of the panel\n";

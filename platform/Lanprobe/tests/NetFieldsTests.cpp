@@ -11,6 +11,7 @@
 
 #include <WaitUntil.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -177,8 +178,15 @@ TEST_F(NetFieldsTest, AFormFilledFromAForgedHelloChangesOnlyWhatItNames)
     forged.flags[3] = 0;
     forged.nAuxPort = 9999;
     ASSERT_TRUE(CSpoofer::announceAs(exchangeEndpoint(terminal), m_library, forged)) << "no raw socket";
+    // Answers to the inquiries sent while finding the terminal may still come
+    // after the forged hello and put its own record back: the forger repeats.
+    auto last = std::chrono::steady_clock::now();
     LANPROBE_DEVICE_INFO record;
     ASSERT_TRUE(vlmtest::waitUntil([&] {
+        if (std::chrono::steady_clock::now() - last >= std::chrono::milliseconds(250)) {
+            CSpoofer::announceAs(exchangeEndpoint(terminal), m_library, forged);
+            last = std::chrono::steady_clock::now();
+        }
         return Lanprobe_GetDeviceRecord(config.strSerial.c_str(), &record) == 1 &&
             std::string(record.szMask) == "255.255.255.128";
     }));
