@@ -40,20 +40,8 @@ QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList*
     QFileInfoList plain;
     for (const QFileInfo& info : entries) {
         if (!info.isSymLink() && (bFolders ? info.isDir() : info.isFile())) {
-            const int nKind = bFolders ? -1 : contentFileKind(info.fileName());
-            const int nRefusal = nKind == 0 || nKind == 1
-                ? Datacourt::ProgramResourceFunction::limitRefusal(info.absoluteFilePath())
-                : Datacourt::ErrNone;
-            if (nRefusal == Datacourt::ErrNone) {
+            if (bFolders || passesPictureCheck(info.absoluteFilePath(), info.absoluteFilePath(), pRefused))
                 plain.append(info);
-                continue;
-            }
-            const QString strRefused = QStringLiteral("%1: %2").arg(
-                info.absoluteFilePath(),
-                Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt, nRefusal));
-            KEEL_LOG_WARN("Hologram content: %s left out.", strRefused.toUtf8().constData());
-            if (pRefused)
-                pRefused->append(strRefused);
             continue;
         }
         // Layout checks pass no list and log nothing: the scan after them names each entry once.
@@ -64,6 +52,21 @@ QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList*
         pSkipped->append(info.absoluteFilePath());
     }
     return plain;
+}
+
+bool passesPictureCheck(const QString& strFile, const QString& strNamed, QStringList* pRefused)
+{
+    const int nKind = contentFileKind(strFile);
+    const int nRefusal =
+        nKind == 0 || nKind == 1 ? Datacourt::ProgramResourceFunction::limitRefusal(strFile) : Datacourt::ErrNone;
+    if (nRefusal == Datacourt::ErrNone)
+        return true;
+    const QString strRefused = QStringLiteral("%1: %2").arg(
+        strNamed, Datacourt::CErrorInfoMgr::Instance()->GetErrorInfoByCode(Datacourt::ModuleDatacourt, nRefusal));
+    KEEL_LOG_WARN("Hologram content: %s left out.", strRefused.toUtf8().constData());
+    if (pRefused)
+        pRefused->append(strRefused);
+    return false;
 }
 
 QStringList contentFilePatterns()
@@ -114,6 +117,13 @@ void scanContentFolders(ContentFolderList& output, const QString& strPath, QStri
     }
 }
 
+bool isProductContent(const std::set<ContentFile>& files, bool bPictureRefused)
+{
+    const bool bPicture = std::any_of(files.begin(), files.end(),
+                                      [](const ContentFile& file) { return file.kind == 0 || file.kind == 1; });
+    return bPicture || (!bPictureRefused && !files.empty());
+}
+
 bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, QStringList* pSkipped,
                         QStringList* pRefused)
 {
@@ -127,13 +137,9 @@ bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, 
     }
     if (pRefused)
         *pRefused += refused;
-    // plainEntries refuses pictures only.
-    const bool bPictureLeft = std::any_of(files.begin(), files.end(),
-                                          [](const ContentFile& file) { return file.kind == 0 || file.kind == 1; });
-    if (bPictureLeft || refused.isEmpty())
+    if (isProductContent(files, !refused.isEmpty()))
         return true;
-    KEEL_LOG_WARN("Hologram content: %s left out: the picture check left none of its pictures.",
-                  strFolder.toUtf8().constData());
+    KEEL_LOG_WARN("Hologram content: %s left out: no picture of it can be used.", strFolder.toUtf8().constData());
     files.clear();
     return false;
 }
@@ -163,30 +169,14 @@ void buildFolderContent(SeriesContentList& output, const ContentFolderList& inpu
     }
 }
 
-void leaveOutPictureless(SeriesContentList& selection, const ContentFolderList& folders, ProductNames& leftOut,
-                         QStringList* pRefused)
+void leaveOutProducts(SeriesContentList& selection, const ProductNames& names)
 {
-    for (auto itSeries = selection.begin(); itSeries != selection.end();) {
-        auto& products = itSeries->second.products;
-        const size_t nBefore = products.size();
-        for (auto itProduct = products.begin(); itProduct != products.end();) {
-            const ContentFolder* pFolder = nullptr;
-            for (size_t i = 0; i < folders.series.size() && i < folders.products.size() && !pFolder; ++i)
-                for (const ContentFolder& folder : folders.products[i])
-                    if (folders.series[i].name == itSeries->first && folder.name == itProduct->first)
-                        pFolder = &folder;
-            std::set<ContentFile> files;
-            QStringList refused; // the pictures of a product that stays are named by its copy
-            if (pFolder && !productFolderFiles(files, Loomkit::ConvertToUnicode(pFolder->path), nullptr, &refused)) {
-                if (pRefused)
-                    *pRefused += refused;
-                leftOut.push_back({itSeries->first, itProduct->first});
-                itProduct = products.erase(itProduct);
-                continue;
-            }
-            ++itProduct;
-        }
-        itSeries = products.empty() && nBefore > 0 ? selection.erase(itSeries) : std::next(itSeries);
+    for (const auto& name : names) {
+        const auto itSeries = selection.find(name.first);
+        if (itSeries == selection.end() || !itSeries->second.products.erase(name.second))
+            continue;
+        if (itSeries->second.products.empty())
+            selection.erase(itSeries);
     }
 }
 

@@ -56,15 +56,29 @@ int contentFileKind(const QString& strFileName);
 // "<path>: <reason>" is appended to it.
 QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped,
                            QStringList* pRefused = nullptr);
+// The program's picture check of one content file: false when strFile is a
+// picture the check refuses (a torn or oversized file), logged, and when
+// pRefused is given "<strNamed>: <reason>" appended to it (strNamed: the
+// path the operator knows the file by). True for any other file.
+bool passesPictureCheck(const QString& strFile, const QString& strNamed, QStringList* pRefused);
 
 // (series, product) names of the products the picture check left without
 // a picture.
 using ProductNames = std::vector<std::pair<std::string, std::string>>;
 
+// The one rule on what a product folder brings a device, applied where the
+// folder is picked and to the staging copy an update sends: the content
+// files left after the picture check (`files`) are a product when a
+// picture is among them, or, when the check refused no picture
+// (bPictureRefused false), a video. A folder left with no content file
+// (empty, or holding nothing the device shows) is none, and so is one whose
+// every picture was refused, whatever else it holds.
+bool isProductContent(const std::set<ContentFile>& files, bool bPictureRefused);
+
 // The content files of a product folder that may reach a device, each with
-// its kind. False when the folder has pictures and the picture check left
-// out every one of them: such a folder is no product, whatever else it
-// holds. The entries left out are appended to pSkipped and pRefused.
+// its kind. False (files emptied) when they are no product
+// (isProductContent). The entries left out are appended to pSkipped and
+// pRefused.
 bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, QStringList* pSkipped = nullptr,
                         QStringList* pRefused = nullptr);
 
@@ -76,18 +90,14 @@ bool isContentFolderLayout(const QString& strPath);
 // first); the entries left out are appended to pSkipped.
 void scanContentFolders(ContentFolderList& output, const QString& strPath, QStringList* pSkipped = nullptr);
 // The content files of every product folder (output emptied first); every
-// series and product folder gets an entry, also without files, except a
-// product folder whose every picture the picture check left out (named in
-// pLeftOut) and a series folder left with no product by that. The entries
-// left out are appended to pSkipped, the refused pictures to pRefused.
+// series and product folder gets an entry, except a product folder that is
+// no product (productFolderFiles; named in pLeftOut) and a series folder
+// left with no product by that. The entries left out are appended to
+// pSkipped, the refused pictures to pRefused.
 void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped = nullptr,
                         QStringList* pRefused = nullptr, ProductNames* pLeftOut = nullptr);
-// Checks the folders of the selection's products again (`folders`, by
-// name; the pictures may have changed since the folder was picked) and
-// takes out of the selection each product whose every picture is now left
-// out, and a series left with no product by that; names each in leftOut
-// and its pictures in pRefused.
-void leaveOutPictureless(SeriesContentList& selection, const ContentFolderList& folders, ProductNames& leftOut,
-                         QStringList* pRefused = nullptr);
+// Takes the named products out of the selection, and a series left with
+// no product by that.
+void leaveOutProducts(SeriesContentList& selection, const ProductNames& names);
 
 } // namespace Tapsuite

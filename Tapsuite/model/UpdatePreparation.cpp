@@ -51,6 +51,7 @@ public:
             m_pSetup->strRoot.clear();
             m_pSetup->skipped.clear();
             m_pSetup->refused.clear();
+            m_pSetup->leftOut.clear();
         }
         const QString strBase = m_pSetup && !m_pSetup->strStagingBase.isEmpty()
             ? m_pSetup->strStagingBase
@@ -81,32 +82,64 @@ public:
 
     const std::string& root() const { return m_strRoot; }
 
-    // Copies the product folder's content files below strTarget/<product>.
-    bool copyProduct(const ContentFolder& product, const std::string& strTarget)
+    // What the copy of a product folder came to.
+    enum class Copied
+    {
+        Product,
+        LeftOut, // no product: its copy removed, named in the setup's leftOut
+        Failed,
+    };
+
+    // Copies the product folder's content files below strTarget/<product>
+    // and decides on the copy, which is what will be zipped: a picture
+    // torn since the folder was listed is refused there.
+    Copied copyProduct(const std::string& strSeries, const ContentFolder& product, const std::string& strTarget)
     {
         const QDir dir(textOf(product.path));
-        const std::string strProductTarget = joined(strTarget, product.name);
+        const QString strProductTarget = textOf(joined(strTarget, product.name));
         // Listed again: the folder may have changed since the scan.
         QStringList skipped;
         QStringList refused;
         const QFileInfoList files = plainEntries(dir.path(), false, &skipped, &refused);
+        std::set<ContentFile> kept;
+        bool bFailed = false;
+        for (const QFileInfo& info : files) {
+            const QString strFile = info.fileName();
+            const QString strSource = dir.filePath(strFile);
+            const QString strCopy = QDir(strProductTarget).filePath(strFile);
+            const bool bCopied = m_pSetup && m_pSetup->copy
+                ? m_pSetup->copy(bytesOf(strSource), bytesOf(strCopy))
+                : Datacourt::FileController::CopyFileW(bytesOf(strSource), bytesOf(strCopy), true);
+            if (!bCopied) {
+                KEEL_LOG_ERROR("Hologram update: %s was not copied to %s.", bytesOf(strSource).c_str(),
+                               bytesOf(strCopy).c_str());
+                bFailed = true;
+                break;
+            }
+            if (passesPictureCheck(strCopy, strSource, &refused)) {
+                kept.insert(ContentFile{contentFileKind(strFile), bytesOf(strFile)});
+            } else if (QFileInfo::exists(strCopy) && !QFile::remove(strCopy)) {
+                KEEL_LOG_ERROR("Hologram update: the refused copy %s was not removed.", bytesOf(strCopy).c_str());
+                bFailed = true;
+                break;
+            }
+        }
         if (m_pSetup) {
             m_pSetup->skipped += skipped;
             m_pSetup->refused += refused;
         }
-        for (const QFileInfo& info : files) {
-            const QString strFile = info.fileName();
-            const std::string strSource = bytesOf(dir.filePath(strFile));
-            const std::string strCopy = bytesOf(QDir(textOf(strProductTarget)).filePath(strFile));
-            const bool bCopied = m_pSetup && m_pSetup->copy
-                ? m_pSetup->copy(strSource, strCopy)
-                : Datacourt::FileController::CopyFileW(strSource, strCopy, true);
-            if (!bCopied) {
-                KEEL_LOG_ERROR("Hologram update: %s was not copied to %s.", strSource.c_str(), strCopy.c_str());
-                return false;
-            }
+        if (bFailed)
+            return Copied::Failed;
+        if (isProductContent(kept, !refused.isEmpty()))
+            return Copied::Product;
+        KEEL_LOG_WARN("Hologram update: %s left out: no picture of its copy can be used.", product.path.c_str());
+        if (QFileInfo::exists(strProductTarget) && !QDir(strProductTarget).removeRecursively()) {
+            KEEL_LOG_ERROR("Hologram update: the copy %s was not removed.", bytesOf(strProductTarget).c_str());
+            return Copied::Failed;
         }
-        return true;
+        if (m_pSetup)
+            m_pSetup->leftOut.push_back({strSeries, product.name});
+        return Copied::LeftOut;
     }
 
     // Zips the folder beside itself, deletes the folder and uploads the zip:
@@ -526,9 +559,17 @@ int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList
         const std::string strSeriesFolder = joined(run.root(), series.name);
         if (!Datacourt::FileController::CreateFileDirectory(strSeriesFolder))
             return run.fail(PrepareZipFailed);
-        for (const ContentFolder& product : folders.products[i])
-            if (!run.copyProduct(product, strSeriesFolder))
+        size_t nCopied = 0;
+        for (const ContentFolder& product : folders.products[i]) {
+            const auto copied = run.copyProduct(series.name, product, strSeriesFolder);
+            if (copied == StagingRun::Copied::Failed)
                 return run.fail(PrepareZipFailed);
+            nCopied += copied == StagingRun::Copied::Product ? 1 : 0;
+        }
+        if (nCopied == 0 && !folders.products[i].empty()) {
+            Keel::FileUtil::DeleteDir(strSeriesFolder);
+            continue;
+        }
         std::string strLocation;
         const int nPacked = run.packUp(strSeriesFolder, strLocation);
         if (nPacked != PrepareOk)
@@ -551,19 +592,20 @@ int prepareProductUpdate(Datacourt::ProductUpdate& record, const ContentFolderLi
             return run.fail(PrepareZipFailed);
         Datacourt::ProductUpdateNameSpace::Series entry{series.flag, series.name, {}};
         for (const ContentFolder& product : folders.products[i]) {
-            if (!run.copyProduct(product, strSeriesFolder))
+            const auto copied = run.copyProduct(series.name, product, strSeriesFolder);
+            if (copied == StagingRun::Copied::Failed)
                 return run.fail(PrepareZipFailed);
+            if (copied == StagingRun::Copied::LeftOut)
+                continue;
             const std::string strProductFolder = joined(strSeriesFolder, product.name);
-            // A product folder without content files has not been created by the copy.
-            if (!Datacourt::FileController::CreateFileDirectory(strProductFolder))
-                return run.fail(PrepareZipFailed);
             std::string strLocation;
             const int nPacked = run.packUp(strProductFolder, strLocation);
             if (nPacked != PrepareOk)
                 return nPacked;
             entry.products.push_back({product.flag, product.name, strLocation});
         }
-        record.series.push_back(entry);
+        if (!entry.products.empty() || folders.products[i].empty())
+            record.series.push_back(entry);
     }
     return PrepareOk;
 }

@@ -51,6 +51,7 @@ struct PreparationSetup
     QString strRoot;        // out: the staging root of the run (mode 0700)
     QStringList skipped;    // out: the source entries left out (links, special files)
     QStringList refused;    // out: the pictures left out, "<path>: <reason>"
+    ProductNames leftOut;   // out: the products whose staging copy is no product: not zipped, not recorded
 };
 
 // The scanned folders that the selection names, in the selection's order,
@@ -118,12 +119,16 @@ void buildSharedFolders(ContentFolderList& output, bool& bProductForm, const Con
 void recordsForDevice(Datacourt::SeriesUpdate& seriesRecord, Datacourt::ProductUpdate& productRecord,
                       const SeriesContentList& uploads);
 
-// One zip per series. Clears the record first. 0 success (the staging root
-// and its zips stay), 1 a folder, copy or zip failed, 2 an upload failed;
-// on failure the staging root is deleted.
+// One zip per series. Clears the record first. Each product folder is
+// copied into the staging root and its copy checked (what is zipped is
+// what was checked): a product the copy leaves without a usable picture
+// (isProductContent) is neither zipped nor recorded, and named in the
+// setup's leftOut; so is a series whose every product is. 0 success (the
+// staging root and its zips stay), 1 a folder, copy or zip failed, 2 an
+// upload failed; on failure the staging root is deleted.
 int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList& folders,
                         PreparationSetup* pSetup = nullptr);
-// One zip per product, the same way.
+// One zip per product, the same way, the same check.
 int prepareProductUpdate(Datacourt::ProductUpdate& record, const ContentFolderList& folders,
                          PreparationSetup* pSetup = nullptr);
 

@@ -47,6 +47,16 @@ protected:
         return rowsOf(deviceTree());
     }
 
+    // The zips the last update's log line names: "Lamps.zip" (series form)
+    // or "Lamps/Desk.zip" (product form).
+    static QString zipsLogged(const KeelTest::CLogCapture& log)
+    {
+        const QStringList lines = log.text().split('\n').filter(QStringLiteral("Hologram update to "));
+        const QString strLine = lines.isEmpty() ? QString() : lines.last();
+        const int nStart = strLine.indexOf(QStringLiteral("; zips: ")) + 8;
+        return strLine.mid(nStart, strLine.indexOf(QStringLiteral("; outcome: ")) - nStart);
+    }
+
     size_t updatesReceived(termsim::CTerminal& terminal)
     {
         size_t nUpdates = 0;
@@ -132,50 +142,74 @@ TEST_F(HologramReviewAttack, DISABLED_ChangesBehindThePageNeverCostWhatTheTreeSh
 }
 
 // The pictures of an added product are torn while the page reads the
-// device at Update (after the update's picture check, before the copy):
-// the product, left without a picture, must not reach the device.
-// Disabled, fails now, on both pages: the copy leaves the torn picture out
-// ("Left out, .../Leaf/title.png: The picture cannot be read.") but still
-// sends the product: the device holds "Autumn{Oak[o.png],Leaf[spin.mp4]}",
-// a product without a picture, and the page says "content updated" and
-// never that Leaf is left out.
-TEST_F(HologramReviewAttack, DISABLED_APictureTornDuringTheUpdatesReadNeverLeavesAPicturelessProduct)
+// device at Update (after the pick, before the copy): the product, left
+// without a picture, must not reach the device on either page and in
+// either form of the update, and the page names it; the device keeps what
+// it held, and gets what else was added. (The copy used to leave the torn
+// picture out but still send the product: the device held
+// "Autumn{Oak[o.png],Leaf[spin.mp4]}" and the page said "content updated".)
+TEST_F(HologramReviewAttack, APictureTornDuringTheUpdatesReadNeverLeavesAPicturelessProduct)
 {
-    for (const bool bSeveral : {false, true}) {
-        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
-        const std::string strHall = bSeveral ? "HallM" : "HallS";
-        const QString strContent = makeContent({"Autumn/Leaf/title.png", "Autumn/Leaf/spin.mp4", "Autumn/Pine/p.png"},
-                                               QString::fromStdString("torn-" + strHall));
-        termsim::CTerminal& hall = addDevice(strHall, "series 1 Autumn\nproduct 1 Oak\npicture o.png\n");
-        if (bSeveral)
-            addDevice("Lobby", "series 1 Winter\n");
-        // The page reads the device once on entry (one device) and once at Update.
-        const int nUpdateRead = bSeveral ? 1 : 2;
-        watchReads(hall, strHall, [strContent, nUpdateRead](int nRead) {
-            if (nRead == nUpdateRead)
-                writeContentFile(strContent + "/Autumn/Leaf/title.png", true);
-            return std::optional<std::string>();
-        });
-        if (bSeveral) {
-            enter({strHall, "Lobby"});
-        } else {
-            enter({strHall});
-            click("m_addPBtn");
+    const struct
+    {
+        const char* szRoad;
+        const char* szHeld;
+        bool bWholeSeries; // Autumn ticked whole (Leaf and Pine), else Autumn/Leaf alone
+        const char* szAfter;
+        const char* szZips;
+    } roads[] = {
+        {"a product into a series the device holds: product form", "series 1 Autumn\nproduct 1 Oak\npicture o.png\n",
+         false, "Autumn{Oak[o.png]} ", ""},
+        {"a new series: series form", "series 1 Winter\nproduct 1 Snow\npicture s.png\n", true,
+         "Winter{Snow[s.png]} Autumn{Pine[p.png]} ", "Autumn.zip"},
+    };
+    int nRun = 0;
+    for (const auto& road : roads) {
+        for (const bool bSeveral : {false, true}) {
+            SCOPED_TRACE(road.szRoad);
+            SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+            const std::string strSuffix = std::to_string(++nRun);
+            const std::string strHall = "Hall" + strSuffix;
+            const QString strContent =
+                makeContent({"Autumn/Leaf/title.png", "Autumn/Leaf/spin.mp4", "Autumn/Pine/p.png"},
+                            QString::fromStdString("torn-" + strHall));
+            termsim::CTerminal& hall = addDevice(strHall, road.szHeld);
+            if (bSeveral)
+                addDevice("Lobby" + strSuffix, "series 1 Winter\n");
+            // The page reads the device once on entry (one device) and once at Update.
+            const int nUpdateRead = bSeveral ? 1 : 2;
+            watchReads(hall, strHall, [strContent, nUpdateRead](int nRead) {
+                if (nRead == nUpdateRead)
+                    writeContentFile(strContent + "/Autumn/Leaf/title.png", true);
+                return std::optional<std::string>();
+            });
+            if (bSeveral) {
+                enter({strHall, "Lobby" + strSuffix});
+            } else {
+                enter({strHall});
+                click("m_addPBtn");
+            }
+            pick(strContent);
+            tick(folderTree(), road.bWholeSeries ? row(folderTree(), "Autumn") : row(folderTree(), "Autumn", "Leaf"));
+            if (!bSeveral) {
+                click("m_addToDevicePBtn");
+                click("m_finishPBtn");
+            }
+            KeelTest::CLogCapture log;
+            click("m_updatePBtn");
+            EXPECT_EQ(zipsLogged(log), QLatin1String(road.szZips));
+            const auto held = heldProducts(strHall);
+            EXPECT_EQ(held.count({"Autumn", "Leaf"}), 0u)
+                << "the device holds " << listing(strHall) << "; told: " << toasts().back().toStdString();
+            EXPECT_TRUE(toasts().back().contains(
+                QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.")))
+                << toasts().back().toStdString();
+            EXPECT_EQ(listing(strHall), road.szAfter) << toasts().back().toStdString();
+            EXPECT_EQ(toasts().back().split('\n').contains(QString::fromStdString(strHall + ": content updated.")),
+                      road.bWholeSeries)
+                << toasts().back().toStdString();
+            click("m_backPBtn");
         }
-        pick(strContent);
-        tick(folderTree(), row(folderTree(), "Autumn", "Leaf"));
-        if (!bSeveral) {
-            click("m_addToDevicePBtn");
-            click("m_finishPBtn");
-        }
-        click("m_updatePBtn");
-        const auto held = heldProducts(strHall);
-        EXPECT_EQ(held.count({"Autumn", "Leaf"}), 0u)
-            << "the device holds " << listing(strHall) << "; told: " << toasts().back().toStdString();
-        EXPECT_TRUE(toasts().back().contains(
-            QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.")))
-            << toasts().back().toStdString();
-        click("m_backPBtn");
     }
 }
 
@@ -461,47 +495,78 @@ TEST_F(HologramReviewAttack, NamesThatOnlyLookAlikeAreEachListedOnceAsTheTreeSho
     EXPECT_EQ(treeOnEntry("Hall"), strShown);
 }
 
-// A product folder without content files is a product of the folder's tree
-// (listed, added and saved like any other); the device must then hold it as
-// the tree shows, whichever zip form the update takes: a new series goes as
-// one series zip.
-// Disabled, fails now, on both pages: the tree shows "Lamps{Bare Desk}", the
-// update says "content updated", and the device holds "Lamps{Desk}": the
-// series zip has no folder for a product without files (the product zip
-// has one, so the same product reaches a device that gets the product form).
-TEST_F(HologramReviewAttack, DISABLED_AnEmptyProductFolderTheTreeShowsReachesTheDevice)
+// A product folder without content files has no usable picture: the pick
+// names it and the folder's tree leaves it out, and no road adds it, also
+// when the folder is emptied between the pick and Update: not the series
+// zip of a new series, not the product form (a series the device holds),
+// on either page. The device gets what else was added. (The tree used to
+// show "Lamps{Bare Desk}" and say "content updated" on every road, and the
+// device got Bare in the product form but not in the series form.)
+TEST_F(HologramReviewAttack, AnEmptyProductFolderTheTreeShowsReachesTheDevice)
 {
-    const QString strContent = makeContent({"Lamps/Desk/d.png"});
-    ASSERT_TRUE(QDir().mkpath(strContent + "/Lamps/Bare"));
-    for (const bool bSeveral : {false, true}) {
-        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
-        const std::string strHall = bSeveral ? "HallM" : "HallS";
-        addDevice(strHall, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
-        if (bSeveral) {
-            addDevice("Lobby", "series 2 Autumn\n");
-            enter({strHall, "Lobby"});
-        } else {
-            enter({strHall});
-            click("m_addPBtn");
+    const QString strUnusable =
+        QStringLiteral("Product Bare of series Lamps is left out: none of its pictures can be used.");
+    const struct
+    {
+        const char* szRoad;
+        const char* szHeld;
+        // Series and product names; on the single device's page the series ticked whole replaces the device's.
+        const char* szAfterOne;
+        const char* szAfterSeveral;
+        const char* szZips;
+    } roads[] = {
+        {"a new series: series form", "series 1 Winter\nproduct 1 Snow\npicture s.png\n", "Lamps{Desk} Winter{Snow} ",
+         "Lamps{Desk} Winter{Snow} ", "Lamps.zip"},
+        {"a series the device holds: product form", "series 1 Lamps\nproduct 1 Old\npicture o.png\n", "Lamps{Desk} ",
+         "Lamps{Desk,Old} ", "Lamps/Desk.zip"},
+    };
+    int nRun = 0;
+    for (const auto& road : roads) {
+        for (const bool bEmptiedLater : {false, true}) {
+            for (const bool bSeveral : {false, true}) {
+                SCOPED_TRACE(road.szRoad);
+                SCOPED_TRACE(bEmptiedLater ? "emptied after the pick" : "empty when picked");
+                SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+                const std::string strSuffix = std::to_string(++nRun);
+                const std::string strHall = "Hall" + strSuffix;
+                const QString strContent =
+                    makeContent({"Lamps/Desk/d.png", "Lamps/Bare/b.png"}, QString::fromStdString("empty-" + strHall));
+                if (!bEmptiedLater) {
+                    ASSERT_TRUE(QFile::remove(strContent + "/Lamps/Bare/b.png"));
+                }
+                addDevice(strHall, road.szHeld);
+                if (bSeveral) {
+                    addDevice("Lobby" + strSuffix, "series 2 Autumn\n");
+                    enter({strHall, "Lobby" + strSuffix});
+                } else {
+                    enter({strHall});
+                    click("m_addPBtn");
+                }
+                const int nToasts = toasts().size();
+                pick(strContent);
+                const QStringList picked = toasts().mid(nToasts).join('\n').split('\n');
+                EXPECT_EQ(picked.contains(strUnusable), !bEmptiedLater) << picked.join('|').toStdString();
+                EXPECT_EQ(rowsOf(folderTree()), bEmptiedLater ? "Lamps{Bare Desk}" : "Lamps{Desk}");
+                tick(folderTree(), row(folderTree(), "Lamps"));
+                if (!bSeveral) {
+                    click("m_addToDevicePBtn");
+                    click("m_finishPBtn");
+                }
+                if (bEmptiedLater) {
+                    ASSERT_TRUE(QFile::remove(strContent + "/Lamps/Bare/b.png"));
+                }
+                KeelTest::CLogCapture log;
+                click("m_updatePBtn");
+                EXPECT_EQ(zipsLogged(log), QLatin1String(road.szZips));
+                const QStringList lines = toasts().back().split('\n');
+                EXPECT_TRUE(lines.contains(QString::fromStdString(strHall + ": content updated.")))
+                    << lines.join('|').toStdString();
+                EXPECT_EQ(lines.contains(strUnusable), bEmptiedLater) << lines.join('|').toStdString();
+                EXPECT_EQ(text(namesOf(deviceContent(strHall))), bSeveral ? road.szAfterSeveral : road.szAfterOne)
+                    << listing(strHall);
+                click("m_backPBtn");
+            }
         }
-        pick(strContent);
-        // Whether the folder's tree lists the empty folder as a product decides what the device is to hold.
-        const bool bListed = rowsOf(folderTree()) == "Lamps{Bare Desk}";
-        tick(folderTree(), row(folderTree(), "Lamps"));
-        if (!bSeveral) {
-            click("m_addToDevicePBtn");
-            click("m_finishPBtn");
-            ASSERT_EQ(rowsOf(deviceTree()),
-                      bListed ? "Lamps{Bare Desk{d.png}} Winter{Snow{s.png}}"
-                              : "Lamps{Desk{d.png}} Winter{Snow{s.png}}");
-        }
-        click("m_updatePBtn");
-        ASSERT_TRUE(toasts().back().startsWith(QString::fromStdString(strHall + ": content updated.")))
-            << toasts().back().toStdString();
-        EXPECT_EQ(text(namesOf(deviceContent(strHall))),
-                  bListed ? "Lamps{Bare,Desk} Winter{Snow} " : "Lamps{Desk} Winter{Snow} ")
-            << listing(strHall);
-        click("m_backPBtn");
     }
 }
 

@@ -93,23 +93,24 @@ TEST_F(FolderImport, ScanAndContentCoverEveryFolder)
         EXPECT_EQ(folders.products[i].size(), 2u);
     }
 
+    // A product folder without a content file (empty, or a note alone) is
+    // no product, and a series folder left without one is none either.
     SeriesContentList content;
     content["stale"];
-    buildFolderContent(content, folders);
+    ProductNames leftOut;
+    buildFolderContent(content, folders, nullptr, nullptr, &leftOut);
     SeriesContentList expected;
     expected["Spring"].products["Vase"].files = {
         {0, "TITLE.PNG"}, {2, "title.mp4"}, {1, "b.JPEG"}, {2, "c.mov"}, {1, "x.title.png"}};
-    expected["Spring"].products["Bowl"];
-    expected["Winter"].products["Vase"];
-    expected["Winter"].products["Cup"];
     EXPECT_EQ(content, expected);
+    std::sort(leftOut.begin(), leftOut.end());
+    EXPECT_EQ(leftOut, (ProductNames{{"Spring", "Bowl"}, {"Winter", "Cup"}, {"Winter", "Vase"}}));
 }
 
-// A product folder that has pictures and keeps none after the picture
-// check is no product, whatever else it holds, and a series folder left
-// without a product by that is none either; each is named. A folder
-// without pictures (a video alone, nothing at all) stays a product. The
-// same check at Update takes out of a selection what was torn since.
+// A product folder that keeps no picture after the picture check is no
+// product when it had pictures (whatever else it holds) or holds no
+// content file at all; a series folder left without a product by that is
+// none either; each is named. A video alone stays a product.
 TEST_F(FolderImport, AProductLeftWithoutAPictureIsNone)
 {
     const QString strRoot = path(QStringLiteral("content"));
@@ -123,34 +124,56 @@ TEST_F(FolderImport, AProductLeftWithoutAPictureIsNone)
     ProductNames leftOut;
     buildFolderContent(content, folders, nullptr, &refused, &leftOut);
     std::sort(leftOut.begin(), leftOut.end());
-    EXPECT_EQ(leftOut, (ProductNames{{"Autumn", "Leaf"}, {"Spring", "Cup"}, {"Spring", "Vase"}}));
+    EXPECT_EQ(leftOut, (ProductNames{{"Autumn", "Leaf"}, {"Spring", "Cup"}, {"Spring", "Empty"}, {"Spring", "Vase"}}));
     EXPECT_EQ(refused.size(), 5);
     SeriesContentList expected;
     expected["Spring"].products["Bowl"].files = {{1, "b.png"}};
     expected["Spring"].products["Jug"].files = {{2, "spin.mov"}};
-    expected["Spring"].products["Empty"];
     EXPECT_EQ(content, expected);
+}
 
-    // Bowl torn after the pick: the Update's check takes it out, and Spring with it when it was all that was chosen.
-    ASSERT_TRUE(writeContentFile(strRoot + QStringLiteral("/Spring/Bowl/b.png"), true));
+// The one rule, case by case: the files left after the check and whether
+// the check refused a picture.
+TEST_F(FolderImport, WhatIsAProduct)
+{
     const struct
     {
         const char* szCase;
-        SeriesContentList selection;
+        std::set<ContentFile> files;
+        bool bRefused;
+        bool bProduct;
+    } cases[] = {
+        {"nothing", {}, false, false},
+        {"every picture refused", {}, true, false},
+        {"a video, its picture refused", {{2, "v.mp4"}}, true, false},
+        {"a video alone", {{2, "v.mp4"}}, false, true},
+        {"a title picture", {{0, "title.png"}}, false, true},
+        {"a picture left beside a refused one", {{1, "b.jpg"}, {2, "v.mov"}}, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isProductContent(c.files, c.bRefused), c.bProduct) << c.szCase;
+}
+
+// Products the update's copy left without a picture come out of a
+// selection, and a series left without a product with them.
+TEST_F(FolderImport, LeftOutProductsLeaveTheSelection)
+{
+    const SeriesContentList selection = {{"Spring", {0, {{"Bowl", {}}, {"Jug", {}}}}}, {"Autumn", {3, {{"Leaf", {}}}}}};
+    const struct
+    {
+        const char* szCase;
+        ProductNames names;
         SeriesContentList left;
     } cases[] = {
-        {"Bowl alone", {{"Spring", {1, {{"Bowl", {}}}}}}, {}},
-        {"Bowl and Jug", {{"Spring", {0, {{"Bowl", {}}, {"Jug", {}}}}}}, {{"Spring", {0, {{"Jug", {}}}}}}},
+        {"none", {}, selection},
+        {"one of two", {{"Spring", "Bowl"}}, {{"Spring", {0, {{"Jug", {}}}}}, {"Autumn", {3, {{"Leaf", {}}}}}}},
+        {"a series' only product", {{"Autumn", "Leaf"}}, {{"Spring", {0, {{"Bowl", {}}, {"Jug", {}}}}}}},
+        {"names not selected", {{"Autumn", "Bowl"}, {"Winter", "Leaf"}}, selection},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.szCase);
-        SeriesContentList selection = c.selection;
-        ProductNames torn;
-        refused.clear();
-        leaveOutPictureless(selection, folders, torn, &refused);
-        EXPECT_EQ(selection, c.left);
-        EXPECT_EQ(torn, (ProductNames{{"Spring", "Bowl"}}));
-        EXPECT_EQ(refused.size(), 2) << "b.png and cut.jpg, Bowl's pictures";
+        SeriesContentList left = selection;
+        leaveOutProducts(left, c.names);
+        EXPECT_EQ(left, c.left) << c.szCase;
     }
 }
 

@@ -453,6 +453,111 @@ TEST_F(UpdatePreparation, ProductFormZipsEachProduct)
     EXPECT_EQ(record.series[0].products[1].location, "/kms/id=2");
 }
 
+// What is zipped is decided on the staging copy, by the rule of the pick:
+// a product whose picture was torn after the scan or while it was copied,
+// or whose folder was emptied since, is neither zipped nor recorded in
+// either form, and is named with its pictures (by their own paths); a
+// series left without a product goes with it.
+TEST_F(UpdatePreparation, TheCopyDecidesWhatIsZipped)
+{
+    const QString strIn = m_dir.filePath(QStringLiteral("in"));
+    const auto tornCopy = [](const char* szName) {
+        return [szName](const std::string& strSource, const std::string& strTarget) {
+            const QString strCopy = QString::fromStdString(strTarget);
+            return QDir().mkpath(QFileInfo(strCopy).absolutePath()) &&
+                QFile::copy(QString::fromStdString(strSource), strCopy) &&
+                (!strCopy.endsWith(QLatin1String(szName)) || writeContentFile(strCopy, true));
+        };
+    };
+    const struct
+    {
+        const char* szCase;
+        std::function<void()> change; // after the scan
+        PreparationSetup::CopyFunction copy;
+        ProductNames leftOut;
+        const char* szRefused;      // the source path named, below "in/"
+        std::set<std::string> zips; // of the product form; the series form zips each series of them
+    } cases[] = {
+        {"a picture torn after the scan",
+         [&] { ASSERT_TRUE(writeContentFile(strIn + "/A/a2/y.jpg", true)); },
+         nullptr,
+         {{"A", "a2"}},
+         "A/a2/y.jpg",
+         {"A/a1.zip", "B/p.zip"}},
+        {"the title torn in its copy: the video alone is no product",
+         nullptr,
+         tornCopy("title.png"),
+         {{"A", "a1"}},
+         "A/a1/title.png",
+         {"A/a2.zip", "B/p.zip"}},
+        {"a folder emptied after the scan: its series goes with it",
+         [&] { ASSERT_TRUE(QFile::remove(strIn + "/B/p/p.png")); },
+         nullptr,
+         {{"B", "p"}},
+         "",
+         {"A/a1.zip", "A/a2.zip"}},
+    };
+    SeriesContentList selection;
+    selection["A"].flag = 0;
+    selection["B"].flag = 3;
+    selection["B"].products["p"].flag = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        ASSERT_TRUE(QDir(strIn).removeRecursively());
+        for (const char* szFile : {"A/a1/title.png", "A/a1/x.mp4", "A/a2/y.jpg", "B/p/p.png"})
+            ASSERT_TRUE(writeContentFile(strIn + "/" + szFile));
+        scanContentFolders(m_scanned, strIn);
+        const ContentFolderList folders = select(selection);
+        if (c.change)
+            c.change();
+        m_setup.copy = c.copy;
+        std::set<std::string> seriesZips;
+        std::map<std::string, std::set<std::string>> seriesEntries;
+        for (const std::string& strZip : c.zips) {
+            const std::string strSeries = strZip.substr(0, strZip.find('/'));
+            const std::string strProduct = strZip.substr(strSeries.size() + 1, strZip.size() - strSeries.size() - 5);
+            seriesZips.insert(strSeries + ".zip");
+            seriesEntries[strSeries].insert(strProduct + "/");
+        }
+        const QStringList refused = c.szRefused[0] ? QStringList{strIn + "/" + c.szRefused} : QStringList();
+        const auto namedRefused = [&refused](const QStringList& named) {
+            QStringList paths;
+            for (const QString& strNamed : named)
+                paths << strNamed.left(strNamed.indexOf(QLatin1String(": ")));
+            return paths == refused;
+        };
+
+        Datacourt::SeriesUpdate seriesRecord;
+        ASSERT_EQ(prepareSeriesUpdate(seriesRecord, folders, &m_setup), PrepareOk);
+        EXPECT_EQ(m_setup.leftOut, c.leftOut);
+        EXPECT_TRUE(namedRefused(m_setup.refused)) << m_setup.refused.join('|').toStdString();
+        EXPECT_EQ(listTree(m_setup.strRoot), seriesZips);
+        std::set<std::string> recorded;
+        for (const auto& series : seriesRecord.series) {
+            recorded.insert(series.name + ".zip");
+            std::set<std::string> products;
+            for (const std::string& strEntry :
+                 zipEntries(m_setup.strRoot + "/" + QString::fromStdString(series.name) + ".zip"))
+                if (strEntry.back() == '/')
+                    products.insert(strEntry);
+            EXPECT_EQ(products, seriesEntries[series.name]) << series.name;
+        }
+        EXPECT_EQ(recorded, seriesZips);
+
+        Datacourt::ProductUpdate productRecord;
+        ASSERT_EQ(prepareProductUpdate(productRecord, folders, &m_setup), PrepareOk);
+        EXPECT_EQ(m_setup.leftOut, c.leftOut);
+        EXPECT_TRUE(namedRefused(m_setup.refused)) << m_setup.refused.join('|').toStdString();
+        recorded.clear();
+        for (const auto& series : productRecord.series)
+            for (const auto& product : series.products)
+                recorded.insert(series.name + "/" + product.name + ".zip");
+        EXPECT_EQ(recorded, c.zips);
+        for (const std::string& strZip : c.zips)
+            EXPECT_TRUE(QFileInfo::exists(m_setup.strRoot + "/" + QString::fromStdString(strZip))) << strZip;
+    }
+}
+
 TEST_F(UpdatePreparation, EmptyListCreatesOnlyTheStagingRoot)
 {
     Datacourt::SeriesUpdate record;

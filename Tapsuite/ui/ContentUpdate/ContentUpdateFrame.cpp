@@ -537,7 +537,30 @@ struct ContentUpdateFrame::DevicePlan
     long nLoginId = -1;
     SeriesContentList uploads;
     ContentRemovalList removals;
+    SeriesContentList current; // what it listed at Update
 };
+
+// The one decision of what a device is sent (buildDeviceChanges), from what
+// it listed at Update and the products added to it.
+void ContentUpdateFrame::decideChanges(DevicePlan& plan, const SeriesContentList& added) const
+{
+    SeriesContentList device;
+    SeriesContentList shown;
+    if (m_bSingleUpdate) {
+        touchedDeviceContent(device, plan.current, m_deviceContent, m_shownContent, added);
+        shown = m_shownContent;
+    } else {
+        device = plan.current;
+        selectionOnDevice(shown, plan.current, added);
+    }
+    buildDeviceChanges(plan.uploads, plan.removals, device, shown, added);
+}
+
+bool ContentUpdateFrame::sendsNothing(const std::vector<DevicePlan>& plans)
+{
+    return std::all_of(plans.begin(), plans.end(),
+                       [](const DevicePlan& plan) { return plan.uploads.empty() && plan.removals.products.empty(); });
+}
 
 // Each chosen device is read again (the device may list a name more often
 // now than when the page read it: a copy added behind this page) and gets
@@ -546,13 +569,8 @@ struct ContentUpdateFrame::DevicePlan
 // the ticked content put in. One preparation uploads the zips for all.
 void ContentUpdateFrame::runContentUpdate()
 {
-    // Pictures torn since they were picked: a product left without one is not added.
+    // What the preparation's copy leaves without a usable picture is taken out of it (prepareAndDeliver).
     SeriesContentList added = m_pendingAdditions;
-    ProductNames leftOut;
-    QStringList refused;
-    leaveOutPictureless(added, m_updateFolders, leftOut, &refused);
-    m_resultLines += skippedNotice(QStringList(), refused, leftOut);
-
     // One line per device, in the order of the list.
     QStringList deviceLines;
     std::vector<DevicePlan> plans;
@@ -570,41 +588,29 @@ void ContentUpdateFrame::runContentUpdate()
         plan.nLine = deviceLines.size();
         plan.strName = QString::fromLocal8Bit(pDevice->getName().c_str());
         plan.nLoginId = pDevice->getLoginHandle();
-        SeriesContentList current;
-        if (!Tapsuite::readDeviceContent(static_cast<int>(id), current)) {
+        if (!Tapsuite::readDeviceContent(static_cast<int>(id), plan.current)) {
             deviceLines << tr("%1: update failed. %2")
                                .arg(plan.strName,
                                     tr("Get Contents of Device failed. %1")
                                         .arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
             continue;
         }
-        SeriesContentList device;
-        SeriesContentList shown;
-        if (m_bSingleUpdate) {
-            touchedDeviceContent(device, current, m_deviceContent, m_shownContent, added);
-            shown = m_shownContent;
-        } else {
-            device = current;
-            selectionOnDevice(shown, current, added);
-        }
-        buildDeviceChanges(plan.uploads, plan.removals, device, shown, added);
+        decideChanges(plan, added);
         deviceLines << QString(); // its outcome follows the delivery
         plans.push_back(plan);
     }
-    const bool bNothing = std::all_of(plans.begin(), plans.end(), [](const DevicePlan& plan) {
-        return plan.uploads.empty() && plan.removals.products.empty();
-    });
-    if (!plans.empty() && bNothing) {
+    if (!plans.empty() && sendsNothing(plans)) {
         m_resultLines << tr("No Content to Update");
         plans.clear();
     }
     if (!plans.empty())
-        prepareAndDeliver(plans, deviceLines);
+        prepareAndDeliver(plans, added, deviceLines);
     deviceLines.removeAll(QString());
     m_resultLines += deviceLines;
 }
 
-void ContentUpdateFrame::prepareAndDeliver(const std::vector<DevicePlan>& plans, QStringList& deviceLines)
+void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added,
+                                           QStringList& deviceLines)
 {
     std::vector<SeriesContentList> uploads;
     uploads.reserve(plans.size());
@@ -619,10 +625,24 @@ void ContentUpdateFrame::prepareAndDeliver(const std::vector<DevicePlan>& plans,
     setup.strStagingBase = m_strStagingFolder.isEmpty() ? defaultStagingFolder() : m_strStagingFolder;
     const int nResult = bProductForm ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
                                      : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
+    m_resultLines += skippedNotice(setup.skipped, setup.refused, setup.leftOut);
+    if (nResult == PrepareOk && !setup.leftOut.empty()) {
+        // Not added on any road: each device is sent what it would be
+        // without those products (a device holding one under that name keeps it).
+        leaveOutProducts(added, setup.leftOut);
+        for (DevicePlan& plan : plans)
+            decideChanges(plan, added);
+        if (sendsNothing(plans)) {
+            if (!QDir(setup.strRoot).removeRecursively())
+                KEEL_LOG_WARN("Hologram update: the staging folder %s could not be removed.",
+                              qUtf8Printable(setup.strRoot));
+            m_resultLines << tr("No Content to Update");
+            return;
+        }
+    }
     // A failed preparation has removed its staging already.
     if (nResult == PrepareOk)
         m_strStagingRoot = setup.strRoot;
-    m_resultLines += skippedNotice(setup.skipped, setup.refused);
     switch (nResult) {
     case PrepareOk:
         deliverToDevices(plans, deviceLines);

@@ -95,7 +95,12 @@ private:
     // Worker thread.
     void loadDeviceContent();
     void runContentUpdate();
-    void prepareAndDeliver(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
+    void decideChanges(DevicePlan& plan, const SeriesContentList& added) const;
+    static bool sendsNothing(const std::vector<DevicePlan>& plans);
+    // Prepares the zips of the plans' uploads and delivers them; a product
+    // the preparation's copy leaves without a usable picture is taken out
+    // of `added` and the plans first.
+    void prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added, QStringList& deviceLines);
     void deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
     void finishUpdate();
     // The operator's lines on the content an import or update left out
