@@ -468,8 +468,10 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         m_updateFolders = m_addedFolders;
         SeriesContentList uploads;
         ContentRemovalList removals;
-        buildDeviceChanges(uploads, removals, m_deviceContent, m_shownContent, m_pendingAdditions);
-        bNothing = uploads.empty() && removals.products.empty();
+        std::vector<UpdateConflict> conflicts;
+        buildDeviceChanges(uploads, removals, m_deviceContent, m_shownContent, m_pendingAdditions, &conflicts);
+        // A device that cannot be brought to the tree is told why at Update.
+        bNothing = uploads.empty() && removals.products.empty() && conflicts.empty();
     } else {
         // What is ticked now, not what an earlier press left.
         m_pendingAdditions.clear();
@@ -556,6 +558,7 @@ void ContentUpdateFrame::runContentUpdate()
     // One line per device, in the order of the list.
     QStringList deviceLines;
     std::vector<DevicePlan> plans;
+    bool bConflict = false;
     for (ID id : qAsConst(m_vecID)) {
         const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
         if (!pDevice) {
@@ -587,14 +590,22 @@ void ContentUpdateFrame::runContentUpdate()
             device = current;
             selectionOnDevice(shown, current, added);
         }
-        buildDeviceChanges(plan.uploads, plan.removals, device, shown, added);
+        std::vector<UpdateConflict> conflicts;
+        buildDeviceChanges(plan.uploads, plan.removals, device, shown, added, &conflicts, &current);
+        if (!conflicts.empty()) {
+            // Nothing is sent to it: it keeps what it holds.
+            deviceLines << conflictLine(plan.strName, conflicts);
+            KEEL_LOG_WARN("Hologram update not sent to device %u: %s", id, qUtf8Printable(deviceLines.back()));
+            bConflict = true;
+            continue;
+        }
         deviceLines << QString(); // its outcome follows the delivery
         plans.push_back(plan);
     }
     const bool bNothing = std::all_of(plans.begin(), plans.end(), [](const DevicePlan& plan) {
         return plan.uploads.empty() && plan.removals.products.empty();
     });
-    if (!plans.empty() && bNothing) {
+    if (!plans.empty() && bNothing && !bConflict) {
         m_resultLines << tr("No Content to Update");
         plans.clear();
     }
@@ -602,6 +613,35 @@ void ContentUpdateFrame::runContentUpdate()
         prepareAndDeliver(plans, deviceLines);
     deviceLines.removeAll(QString());
     m_resultLines += deviceLines;
+}
+
+QString ContentUpdateFrame::conflictLine(const QString& strDevice, const std::vector<UpdateConflict>& conflicts) const
+{
+    const auto entryName = [](const std::string& strSeries, const std::string& strProduct) {
+        return strProduct.empty()
+            ? tr("series %1").arg(Loomkit::ConvertToUnicode(strSeries))
+            : tr("product %1 of series %2")
+                  .arg(Loomkit::ConvertToUnicode(strProduct), Loomkit::ConvertToUnicode(strSeries));
+    };
+    QStringList reasons;
+    for (const UpdateConflict& conflict : conflicts) {
+        const QString strEntry = entryName(conflict.series, conflict.product);
+        switch (conflict.kind) {
+        case UpdateConflict::SharedNumber:
+            reasons << tr("%1 could not be removed without removing %2, which shares its number.")
+                           .arg(strEntry, entryName(conflict.otherSeries, conflict.otherProduct));
+            break;
+        case UpdateConflict::CopiesShareNumber:
+            reasons << tr("a copy of %1 could not be removed without removing another copy of %1, which shares its "
+                          "number.")
+                           .arg(strEntry);
+            break;
+        case UpdateConflict::ShownGone:
+            reasons << tr("the device no longer holds %1 as the page shows it.").arg(strEntry);
+            break;
+        }
+    }
+    return tr("%1: not updated: %2").arg(strDevice, reasons.join(QLatin1Char(' ')));
 }
 
 void ContentUpdateFrame::prepareAndDeliver(const std::vector<DevicePlan>& plans, QStringList& deviceLines)

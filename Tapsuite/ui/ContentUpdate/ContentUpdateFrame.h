@@ -98,6 +98,9 @@ private:
     void prepareAndDeliver(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
     void deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
     void finishUpdate();
+    // The line of a device the update cannot bring to what the page shows
+    // for it (buildDeviceChanges' conflicts): what could not be done and why.
+    QString conflictLine(const QString& strDevice, const std::vector<UpdateConflict>& conflicts) const;
     // The operator's lines on the content an import or update left out
     // (links, special files, refused pictures, products left without a
     // picture); empty when none was.
