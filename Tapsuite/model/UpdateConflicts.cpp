@@ -76,15 +76,13 @@ void checkShownCopies(std::vector<UpdateConflict>& conflicts, const SeriesConten
     for (const auto& series : shown) {
         for (const auto& product : series.second.products) {
             const ProductContent* pDevice = findProduct(device, series.first, product.first);
-            if (!pDevice)
-                continue;
             const ProductContent* pHeld = findProduct(held, series.first, product.first);
             const std::map<Entry, int> heldCounts =
                 pHeld ? entryCounts(productListings(held.at(series.first), *pHeld)) : std::map<Entry, int>();
             std::map<Entry, int> wanted;
             if (!product.second.listings.empty()) {
                 wanted = entryCounts(product.second.listings);
-            } else if (findProduct(uploads, series.first, product.first)) {
+            } else if (pDevice && findProduct(uploads, series.first, product.first)) {
                 const SeriesContent& deviceSeries = device.at(series.first);
                 const std::optional<int> landing = landingProduct(deviceSeries, *pDevice);
                 if (landing)
