@@ -593,9 +593,8 @@ void ContentUpdateFrame::runContentUpdate()
         std::vector<UpdateConflict> conflicts;
         buildDeviceChanges(plan.uploads, plan.removals, device, shown, added, &conflicts, &current);
         if (!conflicts.empty()) {
-            // Nothing is sent to it: it keeps what it holds.
+            // Nothing is sent to it: it keeps what it holds (the update's log line names it).
             deviceLines << conflictLine(plan.strName, conflicts);
-            KEEL_LOG_WARN("Hologram update not sent to device %u: %s", id, qUtf8Printable(deviceLines.back()));
             bConflict = true;
             continue;
         }

@@ -7,7 +7,9 @@
 // both pages (buildDeviceChanges: what the tree shows for it against what
 // it holds), prepares the zips once, uploads them to this client's storage
 // server and tells each device to fetch them with its own numbers and
-// removals; one notice reports each device's outcome (kept until closed
+// removals (a device that no request can bring there, as a removal would
+// take an entry that shares its number, gets nothing and its line says
+// which); one notice reports each device's outcome (kept until closed
 // when it has several lines), one log line the whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
