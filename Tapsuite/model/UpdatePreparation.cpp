@@ -1,5 +1,7 @@
 #include "UpdatePreparation.h"
 
+#include "UpdateConflicts.h"
+
 #include <Datacourt/ClientFileTransManager.h>
 #include <Datacourt/FileController.h>
 #include <Keel/CLog.h>
@@ -293,9 +295,10 @@ bool listsEntry(const ContentRemovalList& removals, const std::pair<int, int>& e
 // touches (uploads into or removes from): each of those series it leaves
 // empty goes whole, so that the name is listed once; when all would be
 // empty, the first stays. One still holding a product stays: the device
-// cannot move a product from one series to another.
+// cannot move a product from one series to another; so does one whose
+// number also names a series of another name (it would go too).
 void settleSeriesNames(ContentRemovalList& removals, const SeriesContentList& device, const SeriesContentList& shown,
-                       const SeriesContentList& uploads)
+                       const SeriesContentList& uploads, const SeriesContentList& held)
 {
     for (const auto& series : device) {
         const std::set<int> numbers = seriesNumbers(series.second);
@@ -318,7 +321,7 @@ void settleSeriesNames(ContentRemovalList& removals, const SeriesContentList& de
             continue;
         std::set<int> empty;
         for (int nNumber : numbers)
-            if (!standing.count(nNumber))
+            if (!standing.count(nNumber) && !numberNamesOtherSeries(held, series.first, nNumber))
                 empty.insert(nNumber);
         if (empty.size() == numbers.size())
             empty.erase(nLanding);
@@ -332,7 +335,8 @@ void settleSeriesNames(ContentRemovalList& removals, const SeriesContentList& de
 } // namespace
 
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
-                        const SeriesContentList& shown, const SeriesContentList& added)
+                        const SeriesContentList& shown, const SeriesContentList& added,
+                        std::vector<UpdateConflict>* pConflicts, const SeriesContentList* pHeld)
 {
     uploads.clear();
     removals = ContentRemovalList();
@@ -408,7 +412,16 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
                 numbers.push_back(nProduct);
         series.second = std::move(numbers);
     }
-    settleSeriesNames(removals, device, shown, uploads);
+    const SeriesContentList& held = pHeld ? *pHeld : device;
+    settleSeriesNames(removals, device, shown, uploads, held);
+    const std::vector<UpdateConflict> conflicts =
+        findUpdateConflicts(removals.products, removals.wholeSeries, uploads, device, shown, held);
+    if (!conflicts.empty()) {
+        uploads.clear();
+        removals = ContentRemovalList();
+    }
+    if (pConflicts)
+        *pConflicts = conflicts;
 }
 
 void touchedDeviceContent(SeriesContentList& output, const SeriesContentList& current, const SeriesContentList& read,

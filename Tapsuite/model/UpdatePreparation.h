@@ -5,6 +5,7 @@
 // block on the disk and the network: worker thread only.
 #pragma once
 #include "ContentFolders.h"
+#include "UpdateConflicts.h"
 
 #include <Datacourt/HologramUpdateRecords.h>
 
@@ -78,9 +79,17 @@ void buildRemovalList(ContentRemovalList& output, const SeriesContentList& remov
 //   shown as the device holds it, the copies `shown` no longer lists go; a
 //   replaced product keeps the one listing its upload lands on. A series
 //   name listed under several numbers that the update touches loses each
-//   of those series it leaves empty, so that the name is listed once.
+//   of those series it leaves empty, so that the name is listed once,
+//   unless that number also names a series of another name.
+// - conflicts (pConflicts, when given): a removal would also take what
+//   the update keeps or what nobody on the page saw (its number names
+//   both), a copy of a product cannot go without its twin, or the device
+//   no longer holds a listing `shown` keeps (findUpdateConflicts, against
+//   `held`: all the device lists at Update; `device` when null). With any
+//   conflict the device gets nothing: uploads and removals stay empty.
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
-                        const SeriesContentList& shown, const SeriesContentList& added);
+                        const SeriesContentList& shown, const SeriesContentList& added,
+                        std::vector<UpdateConflict>* pConflicts = nullptr, const SeriesContentList* pHeld = nullptr);
 // What of the device's `current` listing an update may change: the series
 // and products of names the operator saw in `read` (the listing the tree
 // was built from) or put there from a folder (`added`), each with every

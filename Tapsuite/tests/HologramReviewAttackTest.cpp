@@ -68,12 +68,13 @@ protected:
 
 // A device that lists one product name twice under the same numbers (a
 // duplicate entry): the tree shows two copies. Keeping one and saving shows
-// the product once; the device must then list it once.
-// Disabled, fails now: after Save the tree shows "Vase{a.png}" once, but
-// Update finds nothing to send ("No Content to Update": the dropped copy's
-// numbers are the kept one's), and the device still lists Vase twice; the
-// tree on entry shows both copies again.
-TEST_F(HologramReviewAttack, DISABLED_ACopyDroppedFromTwinsOfOneNumberLeavesTheProductOnce)
+// the product once. No request can bring the device there: a removal names
+// both copies by their one pair of numbers, and the kept copy's files are
+// on the device alone, so nothing could send it again. Update must then say
+// so, naming the copies, and never "No Content to Update" (the device does
+// not hold what the tree shows) nor "content updated"; the device keeps
+// what it held.
+TEST_F(HologramReviewAttack, ACopyDroppedFromTwinsOfOneNumberLeavesTheProductOnce)
 {
     addDevice("Hall",
               "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 7 Vase\npicture c.png\n"
@@ -84,11 +85,14 @@ TEST_F(HologramReviewAttack, DISABLED_ACopyDroppedFromTwinsOfOneNumberLeavesTheP
     clickMark(deviceTree()->treeView(),
               deviceTree()->treeView()->model()->index(1, 0, row(deviceTree(), "Spring", "Vase")));
     click("m_finishPBtn");
-    const std::string strShown = rowsOf(deviceTree());
+    ASSERT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{a.png}}");
+    const std::string strBefore = listing("Hall");
     click("m_updatePBtn");
-    EXPECT_EQ(treeOnEntry("Hall"), strShown)
-        << "after Update the device holds what the tree showed; told: " << toasts().join('|').toStdString()
-        << "; it holds " << listing("Hall");
+    EXPECT_EQ(toasts().back(),
+              QStringLiteral("Hall: not updated: a copy of product Vase of series Spring could not be "
+                             "removed without removing another copy of product Vase of series "
+                             "Spring, which shares its number."));
+    EXPECT_EQ(listing("Hall"), strBefore);
 }
 
 // The device changes behind the page between its read and Update: the
@@ -96,12 +100,10 @@ TEST_F(HologramReviewAttack, DISABLED_ACopyDroppedFromTwinsOfOneNumberLeavesTheP
 // number of the product the operator removed. The device must then hold
 // what the tree showed, with what nobody on the page saw beside it, or the
 // page must say it did not take the update (the device holding what it
-// held).
-// Disabled, fails now: both updates are reported "content updated"; in the
-// first the device is left with no Vase at all ("Spring{}": the copy the
-// operator dropped is removed although the kept one is gone), in the second
-// the unseen Bowl goes with the removed Vase ("Spring{Jug[j.png]}").
-TEST_F(HologramReviewAttack, DISABLED_ChangesBehindThePageNeverCostWhatTheTreeShowsOrNobodySaw)
+// held). Before, both updates were reported "content updated"; in the
+// first the device was left with no Vase at all, in the second the unseen
+// Bowl went with the removed Vase.
+TEST_F(HologramReviewAttack, ChangesBehindThePageNeverCostWhatTheTreeShowsOrNobodySaw)
 {
     const struct
     {
@@ -241,11 +243,13 @@ TEST_F(HologramReviewAttack, DISABLED_ANameStartingWithAByteOrderMarkCanBeKeptOn
 // A series a device lists twice under two numbers, where the second number
 // also numbers a series of another name: removing the product of the
 // second series empties it, and the update removes that number whole. The
-// other series, which the tree still shows, must stay.
-// Disabled, fails now: the tree after Save shows "Winter{Snow}", but the
-// update removes series number 5 whole and the device holds only
-// "Spring{Bowl[b.png]}".
-TEST_F(HologramReviewAttack, DISABLED_EmptyingASeriesListedTwiceKeepsAnotherSeriesOfItsNumber)
+// other series, which the tree still shows, must stay. (Before, the update
+// removed series number 5 whole and the device held only Spring's Bowl.)
+// The emptied second Spring stays listed: only a whole removal of number 5
+// could take it, and that would take Winter, whose files are on the device
+// alone. It holds nothing, and the tree, which shows a name once, shows the
+// device as it showed it before Update.
+TEST_F(HologramReviewAttack, EmptyingASeriesListedTwiceKeepsAnotherSeriesOfItsNumber)
 {
     addDevice("Hall",
               "series 4 Spring\nproduct 1 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\n"
@@ -258,7 +262,8 @@ TEST_F(HologramReviewAttack, DISABLED_EmptyingASeriesListedTwiceKeepsAnotherSeri
     ASSERT_EQ(strShown, "Spring{Bowl{b.png}} Winter{Snow{s.png}}");
     click("m_updatePBtn");
     ASSERT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
-    EXPECT_EQ(listing("Hall"), "Spring{Bowl[b.png]} Winter{Snow[s.png]} ");
+    EXPECT_EQ(listing("Hall"), "Spring{Bowl[b.png]} Spring{} Winter{Snow[s.png]} ");
+    EXPECT_EQ(treeOnEntry("Hall"), strShown);
 }
 
 // Several devices chosen together, each listing the ticked product's name
@@ -266,11 +271,12 @@ TEST_F(HologramReviewAttack, DISABLED_EmptyingASeriesListedTwiceKeepsAnotherSeri
 // twice, its second copy under the number of another product; Crossed
 // lists it in the second of two series of its name, whose number also
 // numbers a series of another name. Each must then hold what it held with
-// the ticked product put in once, nothing lost beside it.
-// Disabled, fails now: every line says "content updated", yet Twins lists
-// "Vase" twice (the new one and the old c.png copy), Shared has lost Bowl,
-// and Crossed has lost its series Winter.
-TEST_F(HologramReviewAttack, DISABLED_SeveralDevicesWithHostileNumbersEachKeepTheirOwnBesideTheTickedProduct)
+// the ticked product put in once, nothing lost beside it, or be told it
+// cannot and keep what it held. (Before, every line said "content
+// updated", yet Twins listed "Vase" twice, Shared had lost Bowl and Crossed
+// its series Winter.) Crossed keeps its second Spring, emptied: only a
+// whole removal of number 5 could take it, and that would take Winter.
+TEST_F(HologramReviewAttack, SeveralDevicesWithHostileNumbersEachKeepTheirOwnBesideTheTickedProduct)
 {
     const struct
     {
@@ -287,7 +293,7 @@ TEST_F(HologramReviewAttack, DISABLED_SeveralDevicesWithHostileNumbersEachKeepTh
         {"Crossed",
          "series 4 Spring\nproduct 1 Bowl\npicture b.png\nseries 5 Spring\nproduct 2 Vase\npicture v.png\n"
          "series 5 Winter\nproduct 3 Snow\npicture s.png\n",
-         "Spring{Bowl[b.png],Vase[new.png]} Winter{Snow[s.png]} "},
+         "Spring{Bowl[b.png],Vase[new.png]} Spring{} Winter{Snow[s.png]} "},
         {"Plain", "series 2 Spring\nproduct 3 Vase\npicture a.png\n", "Spring{Vase[new.png]} "},
     };
     std::vector<std::string> names;

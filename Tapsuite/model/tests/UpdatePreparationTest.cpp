@@ -352,6 +352,72 @@ TEST(DeviceChanges, WhatNobodySawStays)
     EXPECT_EQ(textOf(removals), "1:6 3:7,8");
 }
 
+// A removal names entries by number only: one whose number also names an
+// entry the update keeps, or one nobody on the page saw, is never sent; the
+// device then gets nothing and the conflict names both. A series emptied
+// only to list its name once stays when its number names another series.
+TEST(DeviceChanges, ARemovalNeverTakesAnotherEntryOfItsNumber)
+{
+    const auto removeProduct = [](const char* szSeries, const char* szProduct) {
+        return [=](SeriesContentList& shown) { shown.at(szSeries).products.erase(szProduct); };
+    };
+    const auto removeSeries = [](const char* szSeries) {
+        return [=](SeriesContentList& shown) { shown.erase(szSeries); };
+    };
+    const struct
+    {
+        const char* szCase;
+        const char* szRead;                                    // what the page read and shows
+        const char* szCurrent;                                 // what the device lists at Update
+        std::function<void(SeriesContentList&)> operatorSteps; // on the single page's tree; none: Vase ticked
+        const char* szRemovals;
+        const char* szConflicts;
+    } cases[] = {
+        {"the replaced product's second copy shares its number with Bowl", "4 Spring: 7 Vase, 8 Vase, 8 Bowl", "",
+         nullptr, "", "0 Spring/Vase>Spring/Bowl"},
+        {"the replaced product is listed twice under one number", "4 Spring: 7 Vase, 7 Vase", "", nullptr, "",
+         "1 Spring/Vase>Spring/Vase"},
+        {"a removed series shares its number with another series", "4 Spring: 7 Vase; 4 Winter: 1 Snow", "",
+         removeSeries("Spring"), "", "0 Spring/>Winter/; 0 Spring/>Winter/Snow"},
+        {"a product unseen by the page came under the removed one's number", "4 Spring: 7 Vase, 9 Jug",
+         "4 Spring: 7 Vase, 9 Jug, 7 Bowl", removeProduct("Spring", "Vase"), "", "0 Spring/Vase>Spring/Bowl"},
+        {"the product the tree shows went behind the page", "4 Spring: 7 Vase, 9 Jug", "4 Spring: 9 Jug",
+         removeProduct("Spring", "Jug"), "", "2 Spring/Vase>Spring/Vase"},
+        {"the emptied second series of a name shares its number with another series",
+         "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 5 Winter: 3 Snow", "", removeProduct("Spring", "Vase"), "5:2", ""},
+        {"... and goes whole where it does not", "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 6 Winter: 3 Snow", "",
+         removeProduct("Spring", "Vase"), "5!:2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        const SeriesContentList read = listed(c.szRead);
+        const SeriesContentList current = *c.szCurrent ? listed(c.szCurrent) : read;
+        SeriesContentList shown = read;
+        SeriesContentList added;
+        SeriesContentList device = current;
+        if (c.operatorSteps) {
+            c.operatorSteps(shown);
+            touchedDeviceContent(device, current, read, shown, added);
+        } else {
+            added = contentOf("Spring=1:Vase=0");
+            selectionOnDevice(shown, current, added);
+        }
+        SeriesContentList uploads;
+        ContentRemovalList removals;
+        std::vector<UpdateConflict> conflicts;
+        buildDeviceChanges(uploads, removals, device, shown, added, &conflicts, &current);
+        std::string strConflicts;
+        for (const UpdateConflict& conflict : conflicts)
+            strConflicts += (strConflicts.empty() ? "" : "; ") + std::to_string(conflict.kind) + " " + conflict.series +
+                "/" + conflict.product + ">" + conflict.otherSeries + "/" + conflict.otherProduct;
+        EXPECT_EQ(strConflicts, c.szConflicts);
+        EXPECT_EQ(textOf(removals), c.szRemovals);
+        if (!conflicts.empty()) {
+            EXPECT_TRUE(uploads.empty());
+        }
+    }
+}
+
 TEST_F(UpdatePreparation, AddedFoldersStayWhatWasAddedAndListOnlyTheUploads)
 {
     ContentFolderList recorded;

@@ -468,8 +468,10 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         m_updateFolders = m_addedFolders;
         SeriesContentList uploads;
         ContentRemovalList removals;
-        buildDeviceChanges(uploads, removals, m_deviceContent, m_shownContent, m_pendingAdditions);
-        bNothing = uploads.empty() && removals.products.empty();
+        std::vector<UpdateConflict> conflicts;
+        buildDeviceChanges(uploads, removals, m_deviceContent, m_shownContent, m_pendingAdditions, &conflicts);
+        // A device that cannot be brought to the tree is told why at Update.
+        bNothing = uploads.empty() && removals.products.empty() && conflicts.empty();
     } else {
         // What is ticked now, not what an earlier press left.
         m_pendingAdditions.clear();
@@ -542,7 +544,7 @@ struct ContentUpdateFrame::DevicePlan
 
 // The one decision of what a device is sent (buildDeviceChanges), from what
 // it listed at Update and the products added to it.
-void ContentUpdateFrame::decideChanges(DevicePlan& plan, const SeriesContentList& added) const
+std::vector<UpdateConflict> ContentUpdateFrame::decideChanges(DevicePlan& plan, const SeriesContentList& added) const
 {
     SeriesContentList device;
     SeriesContentList shown;
@@ -553,7 +555,9 @@ void ContentUpdateFrame::decideChanges(DevicePlan& plan, const SeriesContentList
         device = plan.current;
         selectionOnDevice(shown, plan.current, added);
     }
-    buildDeviceChanges(plan.uploads, plan.removals, device, shown, added);
+    std::vector<UpdateConflict> conflicts;
+    buildDeviceChanges(plan.uploads, plan.removals, device, shown, added, &conflicts, &plan.current);
+    return conflicts;
 }
 
 bool ContentUpdateFrame::sendsNothing(const std::vector<DevicePlan>& plans)
@@ -574,6 +578,7 @@ void ContentUpdateFrame::runContentUpdate()
     // One line per device, in the order of the list.
     QStringList deviceLines;
     std::vector<DevicePlan> plans;
+    bool bConflict = false;
     for (ID id : qAsConst(m_vecID)) {
         const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
         if (!pDevice) {
@@ -595,22 +600,57 @@ void ContentUpdateFrame::runContentUpdate()
                                         .arg(Datacourt::CErrorInfoMgr::Instance()->GetErrorInfo()));
             continue;
         }
-        decideChanges(plan, added);
+        const std::vector<UpdateConflict> conflicts = decideChanges(plan, added);
+        if (!conflicts.empty()) {
+            // Nothing is sent to it: it keeps what it holds (the update's log line names it).
+            deviceLines << conflictLine(plan.strName, conflicts);
+            bConflict = true;
+            continue;
+        }
         deviceLines << QString(); // its outcome follows the delivery
         plans.push_back(plan);
     }
-    if (!plans.empty() && sendsNothing(plans)) {
+    if (!plans.empty() && sendsNothing(plans) && !bConflict) {
         m_resultLines << tr("No Content to Update");
         plans.clear();
     }
     if (!plans.empty())
-        prepareAndDeliver(plans, added, deviceLines);
+        prepareAndDeliver(plans, added, deviceLines, bConflict);
     deviceLines.removeAll(QString());
     m_resultLines += deviceLines;
 }
 
+QString ContentUpdateFrame::conflictLine(const QString& strDevice, const std::vector<UpdateConflict>& conflicts) const
+{
+    const auto entryName = [](const std::string& strSeries, const std::string& strProduct) {
+        return strProduct.empty()
+            ? tr("series %1").arg(Loomkit::ConvertToUnicode(strSeries))
+            : tr("product %1 of series %2")
+                  .arg(Loomkit::ConvertToUnicode(strProduct), Loomkit::ConvertToUnicode(strSeries));
+    };
+    QStringList reasons;
+    for (const UpdateConflict& conflict : conflicts) {
+        const QString strEntry = entryName(conflict.series, conflict.product);
+        switch (conflict.kind) {
+        case UpdateConflict::SharedNumber:
+            reasons << tr("%1 could not be removed without removing %2, which shares its number.")
+                           .arg(strEntry, entryName(conflict.otherSeries, conflict.otherProduct));
+            break;
+        case UpdateConflict::CopiesShareNumber:
+            reasons << tr("a copy of %1 could not be removed without removing another copy of %1, which shares its "
+                          "number.")
+                           .arg(strEntry);
+            break;
+        case UpdateConflict::ShownGone:
+            reasons << tr("the device no longer holds %1 as the page shows it.").arg(strEntry);
+            break;
+        }
+    }
+    return tr("%1: not updated: %2").arg(strDevice, reasons.join(QLatin1Char(' ')));
+}
+
 void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added,
-                                           QStringList& deviceLines)
+                                           QStringList& deviceLines, bool bConflict)
 {
     std::vector<SeriesContentList> uploads;
     uploads.reserve(plans.size());
@@ -630,13 +670,22 @@ void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, Serie
         // Not added on any road: each device is sent what it would be
         // without those products (a device holding one under that name keeps it).
         leaveOutProducts(added, setup.leftOut);
-        for (DevicePlan& plan : plans)
-            decideChanges(plan, added);
+        for (auto it = plans.begin(); it != plans.end();) {
+            const std::vector<UpdateConflict> conflicts = decideChanges(*it, added);
+            if (conflicts.empty()) {
+                ++it;
+                continue;
+            }
+            deviceLines[it->nLine] = conflictLine(it->strName, conflicts);
+            bConflict = true;
+            it = plans.erase(it);
+        }
         if (sendsNothing(plans)) {
             if (!QDir(setup.strRoot).removeRecursively())
                 KEEL_LOG_WARN("Hologram update: the staging folder %s could not be removed.",
                               qUtf8Printable(setup.strRoot));
-            m_resultLines << tr("No Content to Update");
+            if (!bConflict)
+                m_resultLines << tr("No Content to Update");
             return;
         }
     }

@@ -7,7 +7,9 @@
 // both pages (buildDeviceChanges: what the tree shows for it against what
 // it holds), prepares the zips once, uploads them to this client's storage
 // server and tells each device to fetch them with its own numbers and
-// removals; one notice reports each device's outcome (kept until closed
+// removals (a device that no request can bring there, as a removal would
+// take an entry that shares its number, gets nothing and its line says
+// which); one notice reports each device's outcome (kept until closed
 // when it has several lines), one log line the whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
@@ -95,14 +97,21 @@ private:
     // Worker thread.
     void loadDeviceContent();
     void runContentUpdate();
-    void decideChanges(DevicePlan& plan, const SeriesContentList& added) const;
+    // The device's changes in the plan; the conflicts that keep it from
+    // being sent anything (empty when it can be).
+    std::vector<UpdateConflict> decideChanges(DevicePlan& plan, const SeriesContentList& added) const;
     static bool sendsNothing(const std::vector<DevicePlan>& plans);
     // Prepares the zips of the plans' uploads and delivers them; a product
     // the preparation's copy leaves without a usable picture is taken out
-    // of `added` and the plans first.
-    void prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added, QStringList& deviceLines);
+    // of `added` and the plans first (a plan that then conflicts gets its
+    // line and is sent nothing). bConflict: a device already got such a line.
+    void prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added, QStringList& deviceLines,
+                           bool bConflict);
     void deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
     void finishUpdate();
+    // The line of a device the update cannot bring to what the page shows
+    // for it (buildDeviceChanges' conflicts): what could not be done and why.
+    QString conflictLine(const QString& strDevice, const std::vector<UpdateConflict>& conflicts) const;
     // The operator's lines on the content an import or update left out
     // (links, special files, refused pictures, products left without a
     // picture); empty when none was.
