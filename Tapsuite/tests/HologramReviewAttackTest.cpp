@@ -361,11 +361,8 @@ TEST_F(HologramReviewAttack, DISABLED_AProductWhosePictureIsGarbledIsNeverAdded)
         const QString strContent =
             makeContent({"Autumn/Leaf/title.jpg", "Autumn/Oak/o.png"}, QString::fromStdString("garbled-" + strHall));
         ASSERT_TRUE(spoilJpeg(strContent + "/Autumn/Leaf/title.jpg", bCut));
-        enter({strHall});
-        click("m_addPBtn");
-        const int nToasts = toasts().size();
-        pick(strContent);
-        const QStringList told = toasts().mid(nToasts).join('\n').split('\n');
+        openForAdding({strHall});
+        const QStringList told = pickNotices(strContent);
         EXPECT_TRUE(told.contains(
             QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.")))
             << told.join('|').toStdString();
@@ -541,16 +538,11 @@ TEST_F(HologramReviewAttack, AnEmptyProductFolderTheTreeShowsReachesTheDevice)
                     ASSERT_TRUE(QFile::remove(strContent + "/Lamps/Bare/b.png"));
                 }
                 addDevice(strHall, road.szHeld);
-                if (bSeveral) {
+                if (bSeveral)
                     addDevice("Lobby" + strSuffix, "series 2 Autumn\n");
-                    enter({strHall, "Lobby" + strSuffix});
-                } else {
-                    enter({strHall});
-                    click("m_addPBtn");
-                }
-                const int nToasts = toasts().size();
-                pick(strContent);
-                const QStringList picked = toasts().mid(nToasts).join('\n').split('\n');
+                openForAdding(bSeveral ? std::vector<std::string>{strHall, "Lobby" + strSuffix}
+                                       : std::vector<std::string>{strHall});
+                const QStringList picked = pickNotices(strContent);
                 EXPECT_EQ(picked.contains(strUnusable), !bEmptiedLater) << picked.join('|').toStdString();
                 EXPECT_EQ(rowsOf(folderTree()), bEmptiedLater ? "Lamps{Bare Desk}" : "Lamps{Desk}");
                 tick(folderTree(), row(folderTree(), "Lamps"));

@@ -626,10 +626,8 @@ protected:
         }
         enterAll();
         if (!m_bPicked) {
-            const int nToasts = toasts().size();
-            pick(m_strFolder);
             // Each product left without a picture is named.
-            const QStringList told = toasts().mid(nToasts).join('\n').split('\n');
+            const QStringList told = pickNotices(m_strFolder);
             for (const char* szProduct : {"Frost of series Winter", "Vase of series Spring", "Cup of series Gone"})
                 EXPECT_TRUE(told.contains(QStringLiteral("Product %1 is left out: none of its pictures can be used.")
                                               .arg(QLatin1String(szProduct))))

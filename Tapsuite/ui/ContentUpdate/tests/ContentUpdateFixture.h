@@ -118,6 +118,23 @@ protected:
         QTest::mouseClick(child<Loomkit::CPathComboBox>("m_fileSelectComboBox"), Qt::LeftButton);
     }
 
+    // The page that adds content to the devices: the multi-device page for
+    // several, a single device's own page with Add pressed.
+    void openForAdding(const std::vector<std::string>& names)
+    {
+        enter(names);
+        if (names.size() == 1)
+            click("m_addPBtn");
+    }
+
+    // Picks the folder; the notices the pick gave, one per line.
+    QStringList pickNotices(const QString& strFolder)
+    {
+        const int nToasts = toasts().size();
+        pick(strFolder);
+        return toasts().mid(nToasts).join('\n').split('\n');
+    }
+
     template<class T>
     T* child(const char* szName)
     {

@@ -665,15 +665,9 @@ TEST_F(ContentUpdate, AProductWithNoPictureLeftIsNotAddedOnAnyRoad)
         const QString strContent =
             makeContent({"Spring/Leaf/l.png", "Spring/Lily/y.png", "Autumn/Bowl/b.png", "Autumn/Bowl/b.mp4"},
                         QStringLiteral("content%1").arg(++nFolder), {"Spring/Vase/torn.png", "Autumn/Cup/cut.jpg"});
-        if (bSeveral) {
-            enter({strHall, "Lobby" + strSuffix});
-        } else {
-            enter({strHall});
-            click("m_addPBtn");
-        }
-        const int nToasts = toasts().size();
-        pick(strContent);
-        const QStringList picked = toasts().mid(nToasts).join('\n').split('\n');
+        openForAdding(bSeveral ? std::vector<std::string>{strHall, "Lobby" + strSuffix}
+                               : std::vector<std::string>{strHall});
+        const QStringList picked = pickNotices(strContent);
         EXPECT_TRUE(picked.contains(strUnusable.arg("Vase", "Spring"))) << picked.join('|').toStdString();
         EXPECT_TRUE(picked.contains(strUnusable.arg("Cup", "Autumn"))) << picked.join('|').toStdString();
         EXPECT_EQ(rowsOf(folderTree()), "Autumn{Bowl} Spring{Leaf Lily}");
