@@ -1,6 +1,7 @@
 #include "LanTestSetup.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
+#include <Uplinqwire/Discovery.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,18 @@ termsim::SLanTerminalConfig lanTerminalConfig(const Lanprobe::SSettings& setting
     config.strMac = szMac;
     config.strPassword = "Manager#" + std::to_string(nHost);
     return config;
+}
+
+size_t keyOffersReceived(termsim::CLanTerminal& terminal)
+{
+    size_t nOffers = 0;
+    for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+        uplinqwire::SFrame frame;
+        if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+            frame.eType == uplinqwire::EFrameType::KeyOffer)
+            ++nOffers;
+    }
+    return nOffers;
 }
 
 } // namespace lanprobetest

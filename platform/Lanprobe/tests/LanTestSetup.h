@@ -5,6 +5,7 @@
 #include <CLanTerminal.h>
 #include <Lanprobe/LanprobeSettings.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lanprobetest {
@@ -26,5 +27,7 @@ Lanprobe::SSettings testLanSettings(uint32_t nExchangeTimeoutMs);
 // A terminal on 127.0.0.<nHost> in the settings' group: serial SN<nHost>,
 // MAC 02-4C-00-00-00-<nHost>, manager password "Manager#<nHost>".
 termsim::SLanTerminalConfig lanTerminalConfig(const Lanprobe::SSettings& settings, int nHost);
+// The exchanges the terminal was offered so far (the KeyOffers it received).
+size_t keyOffersReceived(termsim::CLanTerminal& terminal);
 
 } // namespace lanprobetest

@@ -85,19 +85,6 @@ protected:
         return Lanprobe_ModifyDeviceNetParamOfSerial(config.strSerial.c_str(), config.strMac.c_str(),
                                                      config.strPassword.c_str(), &param, &result, sizeof(result));
     }
-
-    // The exchanges the terminal was offered so far.
-    static size_t offers(termsim::CLanTerminal& terminal)
-    {
-        size_t nOffers = 0;
-        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
-            SFrame frame;
-            if (!datagram.bSent && decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
-                frame.eType == EFrameType::KeyOffer)
-                ++nOffers;
-        }
-        return nOffers;
-    }
 };
 
 LANPROBE_NET_PARAM netParamOf(const SNetValues& values, uint32_t dwFields)
@@ -246,7 +233,7 @@ TEST_F(NetFieldsTest, ARecordsFieldsAreCheckedBeforeAnythingIsSent)
          },
          LANPROBE_ERR_BAD_ARGUMENT},
     };
-    const size_t nOffers = offers(terminal);
+    const size_t nOffers = keyOffersReceived(terminal);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         LANPROBE_NET_PARAM param = netParamOf(otherThan(own), 0);
@@ -254,7 +241,7 @@ TEST_F(NetFieldsTest, ARecordsFieldsAreCheckedBeforeAnythingIsSent)
         EXPECT_EQ(0, change(terminal, param));
         EXPECT_EQ(c.nError, Lanprobe_GetLastError());
     }
-    EXPECT_EQ(nOffers, offers(terminal)) << "a refused record reached the terminal";
+    EXPECT_EQ(nOffers, keyOffersReceived(terminal)) << "a refused record reached the terminal";
     EXPECT_EQ(own, SNetValues::of(terminal.state()));
 
     // The earlier record: no gateway given keeps the terminal's; the rest is set.

@@ -230,19 +230,6 @@ protected:
         return Lanprobe_GetLastError();
     }
 
-    // The exchanges the terminal was offered so far (KeyOffers it received).
-    static size_t offers(termsim::CLanTerminal& terminal)
-    {
-        size_t nOffers = 0;
-        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
-            uplinqwire::SFrame frame;
-            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
-                frame.eType == uplinqwire::EFrameType::KeyOffer)
-                ++nOffers;
-        }
-        return nOffers;
-    }
-
     // The record says what the terminal said and nothing of a claim.
     static void expectTerminalsOwn(const LANPROBE_DEVICE_INFO& info, const LANPROBE_DEVICE_INFO& own,
                                    const std::string& strWhen)
@@ -400,13 +387,13 @@ TEST_F(RowAttackTest, AClaimWithAnotherKnownTerminalsMacMovesNoCommand)
     ASSERT_NO_FATAL_FAILURE(fence());
 
     expectTerminalsOwn(record("SN23"), own, "claimed while answering");
-    const size_t nOtherOffers = offers(other);
-    const size_t nClaimedOffers = offers(claimed);
+    const size_t nOtherOffers = keyOffersReceived(other);
+    const size_t nClaimedOffers = keyOffersReceived(claimed);
     for (const std::string& strForm : formsOf(strOtherMac))
         EXPECT_EQ(uint32_t(LANPROBE_ERR_MAC_OF_ANOTHER), modifyOfSerial("SN23", strForm.c_str(), claimed.state(), 8100))
             << strForm;
-    EXPECT_EQ(offers(other), nOtherOffers) << "the change on SN23 reached SN24";
-    EXPECT_EQ(offers(claimed), nClaimedOffers) << "a refused change was sent";
+    EXPECT_EQ(keyOffersReceived(other), nOtherOffers) << "the change on SN23 reached SN24";
+    EXPECT_EQ(keyOffersReceived(claimed), nClaimedOffers) << "a refused change was sent";
     EXPECT_EQ(1u, modifyByMac(strOtherMac, other.state(), 8200));
     EXPECT_EQ(other.state().nPort, 8200u);
     EXPECT_EQ(claimed.state().nPort, 8000u);
@@ -534,9 +521,9 @@ TEST_F(RowAttackTest, EveryRecordNamesTheAddressItCameFrom)
     for (const Case& c : before)
         expectNamed(c, "as heard");
     // Its exchanges go where it came from, never to the address it names.
-    const size_t nOffers = offers(named);
+    const size_t nOffers = keyOffersReceived(named);
     readConfig("INVENTED70");
-    EXPECT_EQ(offers(named), nOffers) << "an exchange went to the address the text names";
+    EXPECT_EQ(keyOffersReceived(named), nOffers) << "an exchange went to the address the text names";
     EXPECT_EQ(m_neighbour.exchanges(), 1u);
 
     LANPROBE_ENDPOINT picked{};
@@ -612,10 +599,10 @@ TEST_F(RowAttackTest, AnInventedSerialWithAKnownTerminalsMacTakesNothingOfIt)
         c.strMac = strForm;
         claim("INVENTED70", c);
         ASSERT_NO_FATAL_FAILURE(fence());
-        const size_t nOffers = offers(known);
+        const size_t nOffers = keyOffersReceived(known);
         EXPECT_NE(1u, modifyOfSerial("INVENTED70", strForm.c_str(), known.state(), 8100));
         readConfig("INVENTED70"); // the invented serial's own address: the neighbour
-        EXPECT_EQ(offers(known), nOffers) << "an action on the invented serial reached SN23";
+        EXPECT_EQ(keyOffersReceived(known), nOffers) << "an action on the invented serial reached SN23";
         EXPECT_EQ(known.state().nPort, 8000u);
     }
     const size_t nExchanges = m_neighbour.exchanges();
@@ -647,7 +634,7 @@ TEST_F(RowAttackTest, MacTextFormsNameOneMacAndNoOther)
     const std::string strMac = terminal.state().strMac;
     for (const std::string& strForm : formsOf(strMac))
         EXPECT_EQ(1u, modifyOfSerial("SN20", strForm.c_str(), terminal.state(), 8000)) << strForm;
-    const size_t nOffers = offers(terminal) + offers(other);
+    const size_t nOffers = keyOffersReceived(terminal) + keyOffersReceived(other);
     for (const std::string& strForm : formsOf(other.state().strMac))
         EXPECT_EQ(uint32_t(LANPROBE_ERR_MAC_OF_ANOTHER),
                   modifyOfSerial("SN20", strForm.c_str(), terminal.state(), 8100))
@@ -659,7 +646,7 @@ TEST_F(RowAttackTest, MacTextFormsNameOneMacAndNoOther)
         EXPECT_TRUE(nResult == LANPROBE_ERR_MAC_OF_ANOTHER || nResult == LANPROBE_ERR_BAD_ARGUMENT)
             << szNear << " " << nResult;
     }
-    EXPECT_EQ(offers(terminal) + offers(other), nOffers) << "a refused change was sent";
+    EXPECT_EQ(keyOffersReceived(terminal) + keyOffersReceived(other), nOffers) << "a refused change was sent";
     EXPECT_EQ(terminal.state().nPort, 8000u);
 }
 

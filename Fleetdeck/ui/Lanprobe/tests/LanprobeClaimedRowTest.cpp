@@ -5,12 +5,9 @@
 // nothing; a known terminal that moved while the client was off is asked
 // about by Get Register State too; and the registration right after a
 // confirmed activation logs in at the port the terminal said.
-#include "CLoginPort.h"
-#include "LanprobeLanFixture.h"
+#include "LanprobeClaimFixture.h"
 
 #include <CDirectLoginService.h>
-#include <Datacourt/CSystemManager.h>
-#include <Keel/CSingleton.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -24,50 +21,9 @@ using namespace Fleetdeck;
 namespace fleetdecktest {
 namespace {
 
-class LanprobeClaimedRowTest : public LanprobeLanFixture
+class LanprobeClaimedRowTest : public LanprobeClaimFixture
 {
 protected:
-    void TearDown() override
-    {
-        if (lanprobetest::insideNamespace())
-            Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp(std::string());
-        LanprobeLanFixture::TearDown();
-    }
-
-    // The address the registration dialog offers terminals: this client's uplink listeners'.
-    static void listenHere() { Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp("127.0.0.1"); }
-
-    // Learns where the library's inquiries come from, as the terminal heard them.
-    void learnLibrary(termsim::CLanTerminal& terminal) { m_library = firstInquirySender(terminal); }
-
-    // A neighbour on strIp that says hello for the serial (with a MAC and
-    // login port 8000 of its own) and listens for logins there (the fence's
-    // neighbour started).
-    struct SClaimant
-    {
-        lanprobetest::CSpoofer spoofer;
-        CLoginPort logins;
-    };
-    std::unique_ptr<SClaimant> claimFrom(const std::string& strIp, const std::string& strSerial)
-    {
-        auto pClaimant = std::make_unique<SClaimant>();
-        std::string strError;
-        EXPECT_TRUE(pClaimant->spoofer.start(strIp, strError)) << strError;
-        EXPECT_TRUE(pClaimant->logins.listen(strIp.c_str(), 8000));
-        pClaimant->spoofer.announce(m_library, hello(strSerial, "02-4C-00-00-00-46", strIp));
-        fence();
-        return pClaimant;
-    }
-
-    // The registration dialog: the password typed (and the server address this client's), then confirmed.
-    static std::function<void(QDialog*)> registering(const QString& strPassword)
-    {
-        return [strPassword](QDialog* pDialog) {
-            typeInto(pDialog, {{"m_pEditPassword", strPassword}});
-            confirm(pDialog);
-        };
-    }
-
     // Runs the button's action on the serial's row; "Confirm move" and
     // "Confirm address" pick strPick, the action's own dialog goes to onForm.
     void act(const QString& strSerial, const char* szButton, const QString& strPick,
@@ -77,11 +33,6 @@ protected:
         answerAction(strPick, onForm);
         QTest::mouseClick(button(szButton), Qt::LeftButton);
         QApplication::processEvents();
-    }
-
-    static size_t loginFrames(termsim::CLanTerminal& terminal)
-    {
-        return terminal.loginService() ? terminal.loginService()->rawReceived().size() : 0;
     }
 };
 

@@ -6,12 +6,9 @@
 // rows while the registration dialog is open, a claim landing right at the
 // click, and hellos forged from the terminal's own machine while its form
 // is open.
-#include "CLoginPort.h"
-#include "LanprobeLanFixture.h"
+#include "LanprobeClaimFixture.h"
 
 #include <CDirectLoginService.h>
-#include <Datacourt/CSystemManager.h>
-#include <Keel/CSingleton.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -27,46 +24,9 @@ using namespace Fleetdeck;
 namespace fleetdecktest {
 namespace {
 
-class LanprobeReviewTargetTest : public LanprobeLanFixture
+class LanprobeReviewTargetTest : public LanprobeClaimFixture
 {
 protected:
-    void TearDown() override
-    {
-        if (lanprobetest::insideNamespace())
-            Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp(std::string());
-        LanprobeLanFixture::TearDown();
-    }
-
-    static void listenHere() { Keel::CSingleton<Datacourt::CSystemManager>::Instance()->setLocalServerIp("127.0.0.1"); }
-
-    void learnLibrary(termsim::CLanTerminal& terminal) { m_library = firstInquirySender(terminal); }
-
-    // A neighbour on strIp that says hello for the serial and listens for logins at 8000.
-    struct SClaimant
-    {
-        lanprobetest::CSpoofer spoofer;
-        CLoginPort logins;
-    };
-    std::unique_ptr<SClaimant> claimFrom(const std::string& strIp, const std::string& strSerial, bool bFence = true)
-    {
-        auto pClaimant = std::make_unique<SClaimant>();
-        std::string strError;
-        EXPECT_TRUE(pClaimant->spoofer.start(strIp, strError)) << strError;
-        EXPECT_TRUE(pClaimant->logins.listen(strIp.c_str(), 8000));
-        pClaimant->spoofer.announce(m_library, hello(strSerial, "02-4C-00-00-00-46", strIp));
-        if (bFence)
-            fence();
-        return pClaimant;
-    }
-
-    static std::function<void(QDialog*)> registering(const QString& strPassword)
-    {
-        return [strPassword](QDialog* pDialog) {
-            typeInto(pDialog, {{"m_pEditPassword", strPassword}});
-            confirm(pDialog);
-        };
-    }
-
     // Answers the dialogs of one action: in "Confirm move" / "Confirm
     // address" whileAsked runs first, then strPick is picked; a marked row's
     // question is confirmed; the action's own dialog goes to onForm (closed
@@ -102,24 +62,6 @@ protected:
     {
         QTest::mouseClick(button(szButton), Qt::LeftButton);
         QApplication::processEvents();
-    }
-
-    static size_t loginFrames(termsim::CLanTerminal& terminal)
-    {
-        return terminal.loginService() ? terminal.loginService()->rawReceived().size() : 0;
-    }
-
-    // The exchanges the terminal was offered so far (KeyOffers it received).
-    static size_t offers(termsim::CLanTerminal& terminal)
-    {
-        size_t nOffers = 0;
-        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
-            uplinqwire::SFrame frame;
-            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
-                frame.eType == uplinqwire::EFrameType::KeyOffer)
-                ++nOffers;
-        }
-        return nOffers;
     }
 
     // The operator was told that nothing went to the serial: its target
@@ -193,7 +135,7 @@ TEST_F(LanprobeReviewTargetTest, AThirdClaimWhileConfirmAddressIsOpenSendsNothin
         const SAction& action = kSendingActions[n];
         SCOPED_TRACE(action.szButton);
         const size_t nLogins = loginFrames(terminal);
-        const size_t nOffers = offers(terminal);
+        const size_t nOffers = lanprobetest::keyOffersReceived(terminal);
         bool bAsked = false;
         clickRow(QStringLiteral("SN40"));
         answerWith(
@@ -207,7 +149,7 @@ TEST_F(LanprobeReviewTargetTest, AThirdClaimWhileConfirmAddressIsOpenSendsNothin
         press(action.szButton);
         ASSERT_TRUE(bAsked) << qPrintable(seams()->dialogTitles().join('|'));
         EXPECT_EQ(loginFrames(terminal), nLogins) << "a login reached the terminal";
-        EXPECT_EQ(offers(terminal), nOffers) << "an exchange reached the terminal";
+        EXPECT_EQ(lanprobetest::keyOffersReceived(terminal), nOffers) << "an exchange reached the terminal";
         EXPECT_EQ(terminal.state().nPort, 8000u);
         for (const auto& pClaimant : claimants) {
             EXPECT_FALSE(pClaimant->logins.connected()) << "a login reached " << pClaimant->spoofer.local().text();
@@ -247,7 +189,7 @@ TEST_F(LanprobeReviewTargetTest, AChangeThatComesAndGoesWhileTheFormIsOpenSendsN
             // The row settled on the terminal's latest answer before the action.
             ASSERT_NO_FATAL_FAILURE(refreshRound({&terminal}));
             const size_t nLogins = loginFrames(terminal);
-            const size_t nOffers = offers(terminal);
+            const size_t nOffers = lanprobetest::keyOffersReceived(terminal);
             const uint32_t nPort = terminal.state().nPort;
             pAdded->clear();
             const auto changeAndReturn = [&] {
@@ -283,12 +225,12 @@ TEST_F(LanprobeReviewTargetTest, AChangeThatComesAndGoesWhileTheFormIsOpenSendsN
             if (toldNothingWent(QStringLiteral("SN41"))) {
                 EXPECT_EQ(loginFrames(terminal), nLogins)
                     << "a login reached the terminal; told: " << told.join('|').toStdString();
-                EXPECT_EQ(offers(terminal), nOffers) << "an exchange reached the terminal";
+                EXPECT_EQ(lanprobetest::keyOffersReceived(terminal), nOffers) << "an exchange reached the terminal";
                 EXPECT_EQ(terminal.state().nPort, nPort);
                 EXPECT_TRUE(pAdded->empty()) << "a device was added for a registration that sent nothing";
             } else {
                 // Unseen: the action ran where the row showed it, the terminal's own address.
-                EXPECT_TRUE(loginFrames(terminal) > nLogins || offers(terminal) > nOffers)
+                EXPECT_TRUE(loginFrames(terminal) > nLogins || lanprobetest::keyOffersReceived(terminal) > nOffers)
                     << "nothing was sent and the operator was not told: " << told.join('|').toStdString();
                 for (const std::string& strAdded : *pAdded)
                     EXPECT_EQ(strAdded, "127.0.0.41");
@@ -362,7 +304,7 @@ TEST_F(LanprobeReviewTargetTest, AClickAtTheMomentAClaimLandsNeverReachesTheClai
         termsim::CLanTerminal& terminal = *terminals[n];
         const QString strSerial = QStringLiteral("SN%1").arg(50 + int(n));
         const size_t nLogins = loginFrames(terminal);
-        const size_t nOffers = offers(terminal);
+        const size_t nOffers = lanprobetest::keyOffersReceived(terminal);
         clickRow(strSerial);
         bool bAsked = false;
         answerWith(
@@ -376,7 +318,7 @@ TEST_F(LanprobeReviewTargetTest, AClickAtTheMomentAClaimLandsNeverReachesTheClai
         EXPECT_EQ(pClaimant->spoofer.exchanges(), 0u) << "an exchange reached the claimant";
         // A claim that landed after the check before sending may let the
         // action reach the terminal; one that stopped it must be told.
-        const bool bReached = loginFrames(terminal) > nLogins || offers(terminal) > nOffers;
+        const bool bReached = loginFrames(terminal) > nLogins || lanprobetest::keyOffersReceived(terminal) > nOffers;
         if (!bAsked && !bReached) {
             EXPECT_TRUE(toldNothingWent(strSerial));
         }
@@ -406,7 +348,7 @@ TEST_F(LanprobeReviewTargetTest, AHelloForgedFromTheTerminalsOwnAddressWhileTheF
     own.nPort = terminal.exchangePort();
     const termsim::SLanTerminalConfig before = terminal.state();
 
-    size_t nOffers = offers(terminal);
+    size_t nOffers = lanprobetest::keyOffersReceived(terminal);
     QString strMaskShown, strGatewayShown;
     modifyRow(QStringLiteral("SN44"), QStringLiteral("127.0.0.44:"), [&](QDialog* pDialog) {
         strMaskShown = field(pDialog, "m_pLineEditSubnetMask");
@@ -421,7 +363,7 @@ TEST_F(LanprobeReviewTargetTest, AHelloForgedFromTheTerminalsOwnAddressWhileTheF
                 {"m_pLineEditGateway", strGatewayShown}})(pDialog);
     });
     EXPECT_EQ(strMaskShown, QStringLiteral("255.255.255.0"));
-    EXPECT_EQ(offers(terminal), nOffers + 1) << "the change did not go out once";
+    EXPECT_EQ(lanprobetest::keyOffersReceived(terminal), nOffers + 1) << "the change did not go out once";
     termsim::SLanTerminalConfig after = terminal.state();
     EXPECT_EQ(after.nPort, 8100u);
     EXPECT_EQ(after.strIp, "127.0.0.44");
@@ -450,7 +392,7 @@ TEST_F(LanprobeReviewTargetTest, ATerminalsAddressOnAnotherPortClaimingWhileTheF
     const termsim::SLanTerminalConfig before = terminal.state();
     uplinqwire::SEndpoint otherPort = own;
     otherPort.nPort = static_cast<uint16_t>(own.nPort + 1);
-    const size_t nOffers = offers(terminal);
+    const size_t nOffers = lanprobetest::keyOffersReceived(terminal);
     modifyRow(QStringLiteral("SN45"), QStringLiteral("127.0.0.45:") + QString::number(own.nPort),
               [&](QDialog* pDialog) {
                   ASSERT_TRUE(lanprobetest::CSpoofer::announceAs(
@@ -462,7 +404,8 @@ TEST_F(LanprobeReviewTargetTest, ATerminalsAddressOnAnotherPortClaimingWhileTheF
                   EXPECT_EQ(check.dwClaimants, 2u) << "the library did not take the second port as a claimant";
                   typing(QStringLiteral("Manager#44"), {{"m_pLineEditPort", QStringLiteral("8200")}})(pDialog);
               });
-    EXPECT_EQ(offers(terminal), nOffers) << "an exchange went out after another port claimed the serial";
+    EXPECT_EQ(lanprobetest::keyOffersReceived(terminal), nOffers)
+        << "an exchange went out after another port claimed the serial";
     EXPECT_EQ(terminal.state().nPort, 8000u);
     EXPECT_TRUE(toldNothingWent(QStringLiteral("SN45")));
 }

@@ -37,19 +37,6 @@ protected:
         }
     }
 
-    // The exchanges the terminal was offered so far (KeyOffers it received).
-    static size_t offers(termsim::CLanTerminal& terminal)
-    {
-        size_t nOffers = 0;
-        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
-            uplinqwire::SFrame frame;
-            if (!datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
-                frame.eType == uplinqwire::EFrameType::KeyOffer)
-                ++nOffers;
-        }
-        return nOffers;
-    }
-
     // The neighbour's claim with every hidden field its own: a mask, a
     // gateway "that may not be changed" at its address, a second port.
     void hostileClaim(const std::string& strSerial, const std::string& strMac)
@@ -218,7 +205,7 @@ TEST_F(LanprobeRowAttackTest, ActionsOnAnInventedRowReachNoKnownTerminal)
     strMac.replace(QLatin1Char('-'), QLatin1Char(':'));
     claim("INVENTED70", strMac.toStdString());
     ASSERT_NO_FATAL_FAILURE(fence());
-    const size_t nOffers = offers(known);
+    const size_t nOffers = lanprobetest::keyOffersReceived(known);
     const size_t nLogins = known.loginService() ? known.loginService()->rawReceived().size() : 0;
 
     modifyRow(QStringLiteral("INVENTED70"), QString(),
@@ -241,7 +228,7 @@ TEST_F(LanprobeRowAttackTest, ActionsOnAnInventedRowReachNoKnownTerminal)
     });
     QTest::mouseClick(button("m_getRegistState"), Qt::LeftButton);
 
-    EXPECT_EQ(offers(known), nOffers) << "an exchange of the invented row reached SN23";
+    EXPECT_EQ(lanprobetest::keyOffersReceived(known), nOffers) << "an exchange of the invented row reached SN23";
     if (known.loginService()) {
         EXPECT_EQ(known.loginService()->rawReceived().size(), nLogins) << "a login of the invented row reached SN23";
     }
@@ -460,7 +447,7 @@ TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressChangesNothi
         };
         // The terminal's own record first (after a change, its announcement of it).
         ASSERT_TRUE(vlmtest::waitUntil([&] { return shows(before.strGateway.c_str(), 1); }));
-        const size_t nOffers = offers(terminal);
+        const size_t nOffers = lanprobetest::keyOffersReceived(terminal);
         QString strGateway, strSecondPort;
         bool bGatewayFixed = false;
         bool bForgedForm = false;
@@ -492,7 +479,7 @@ TEST_F(LanprobeRowAttackTest, AHelloForgedFromTheTerminalsOwnAddressChangesNothi
         EXPECT_TRUE(bGatewayFixed) << "the fixed gateway is not shown read-only";
         EXPECT_EQ(strGateway.toStdString(), c.szGateway);
         EXPECT_EQ(strSecondPort, QStringLiteral("9999"));
-        EXPECT_EQ(offers(terminal), nOffers + 1) << "the change did not go out once";
+        EXPECT_EQ(lanprobetest::keyOffersReceived(terminal), nOffers + 1) << "the change did not go out once";
         termsim::SLanTerminalConfig expected = before;
         for (const auto& typed : c.typed) {
             if (typed.first == std::string("m_pLineEditPort"))
