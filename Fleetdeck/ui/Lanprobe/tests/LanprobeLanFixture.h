@@ -318,18 +318,23 @@ protected:
     // Answers the dialogs of one action on a row: "Confirm move" and
     // "Confirm address" pick the address that starts with strPick; the
     // network-parameter dialog goes to onForm (which types and confirms) and
-    // is closed if a refusal kept it open.
-    void answerAction(const QString& strPick, const std::function<void(QDialog*)>& onForm)
+    // is closed if a refusal kept it open. whileAsked runs while "Confirm
+    // move" or "Confirm address" is open, before the pick; nDialogs bounds
+    // the dialogs answered so.
+    void answerAction(
+        const QString& strPick, const std::function<void(QDialog*)>& onForm,
+        const std::function<void()>& whileAsked = [] {}, int nDialogs = 3)
     {
         seams()->clear();
         seams()->setRunWithoutDialogs(true);
-        const auto handle = [strPick, onForm](QDialog* pDialog) {
+        const auto handle = [strPick, onForm, whileAsked](QDialog* pDialog) {
             const QString strTitle = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetTitle();
             if (strTitle == QStringLiteral("Information")) {
                 confirm(pDialog); // a marked row's plain question: go on
                 return;
             }
             if (strTitle == QStringLiteral("Confirm move") || strTitle == QStringLiteral("Confirm address")) {
+                whileAsked();
                 for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
                     if (pButton->text().startsWith(strPick))
                         QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));
@@ -340,7 +345,7 @@ protected:
             if (pDialog->isVisible())
                 cancel(pDialog);
         };
-        for (int n = 0; n < 3; ++n)
+        for (int n = 0; n < nDialogs; ++n)
             seams()->setNextDialogHandler(handle);
     }
     // Modify Parameter on the serial's row, if it is listed: the dialogs

@@ -27,35 +27,11 @@ namespace {
 class LanprobeReviewTargetTest : public LanprobeClaimFixture
 {
 protected:
-    // Answers the dialogs of one action: in "Confirm move" / "Confirm
-    // address" whileAsked runs first, then strPick is picked; a marked row's
-    // question is confirmed; the action's own dialog goes to onForm (closed
-    // if left open).
+    // answerAction with whileAsked, for the dialogs of a registration too.
     void answerWith(const QString& strPick, const std::function<void()>& whileAsked,
                     const std::function<void(QDialog*)>& onForm)
     {
-        seams()->clear();
-        seams()->setRunWithoutDialogs(true);
-        const auto handle = [strPick, whileAsked, onForm](QDialog* pDialog) {
-            const QString strTitle = static_cast<Loomkit::CBaseDialogWithBottom*>(pDialog)->GetTitle();
-            if (strTitle == QStringLiteral("Information")) {
-                confirm(pDialog);
-                return;
-            }
-            if (strTitle == QStringLiteral("Confirm move") || strTitle == QStringLiteral("Confirm address")) {
-                whileAsked();
-                for (QRadioButton* pButton : pDialog->findChildren<QRadioButton*>())
-                    if (pButton->text().startsWith(strPick))
-                        QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(6, pButton->height() / 2));
-                confirm(pDialog);
-                return;
-            }
-            onForm(pDialog);
-            if (pDialog->isVisible())
-                cancel(pDialog);
-        };
-        for (int n = 0; n < 4; ++n)
-            seams()->setNextDialogHandler(handle);
+        answerAction(strPick, onForm, whileAsked, 4);
     }
 
     void press(const char* szButton)
