@@ -217,7 +217,8 @@ bool copyExportFile(const QString& strSource, const QString& strFolder, const QS
 bool readBackExportFile(const QString& strPath, qint64& nSize, QByteArray& checksum, QString& strCause)
 {
     // Not blocking: a pipe put in the file's place reads as empty.
-    const int nFd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray path = QFile::encodeName(strPath);
+    const int nFd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     int nError = nFd < 0 ? errno : 0;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     nSize = 0;
