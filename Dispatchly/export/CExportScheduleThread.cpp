@@ -17,7 +17,6 @@
 
 #include <Datacourt/PageMaterials.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,20 +37,16 @@ namespace {
 
 const char* const kDocumentVersion = "v2.0";
 
-// Empty when the exported file is the one its document states, else how it
-// differs (for the log).
-QString differenceFromStated(const QString& strPath, const MaterialRecord& stated)
+// Empty when the exported file, as read back, is the one its document
+// states, else how it differs (for the log).
+QString differenceFromStated(qint64 nSize, const QByteArray& checksum, const MaterialRecord& stated)
 {
-    QFile file(strPath);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QStringLiteral("it cannot be read back: %1").arg(file.errorString());
-    const std::string strChecksum = hash.result().toHex().toStdString();
-    if (file.size() == static_cast<qint64>(stated.fileSize) && strChecksum == stated.encryptText)
+    const std::string strChecksum = checksum.toStdString();
+    if (nSize == static_cast<qint64>(stated.fileSize) && strChecksum == stated.encryptText)
         return QString();
     return QStringLiteral("it is %1 bytes (SHA-256 %2), its document states %3 bytes (SHA-256 %4)")
-        .arg(file.size())
-        .arg(QString::fromStdString(strChecksum))
+        .arg(nSize)
+        .arg(QString::fromLatin1(checksum))
         .arg(stated.fileSize)
         .arg(QString::fromStdString(stated.encryptText));
 }
@@ -235,9 +230,10 @@ bool CExportScheduleThread::fitsDrive()
         return false;
     }
     KEEL_LOG_INFO("Export: the earlier \"%s\" is removed first, as the operator chose", qUtf8Printable(m_strTarget));
-    if (!removeExportFolder(m_strTarget)) {
+    QString strCause;
+    if (!removeExportFolder(m_strTarget, &strCause)) {
         m_strEarlierGone = tr("The earlier export in %1 was removed in part.").arg(m_strTarget);
-        fail(tr("The earlier export could not be removed completely."));
+        fail(tr("The earlier export could not be removed completely (%1).").arg(strCause));
         return false;
     }
     m_strEarlierGone = tr("The earlier export in %1 was removed before writing.").arg(m_strTarget);
@@ -257,16 +253,17 @@ bool CExportScheduleThread::fitsDrive()
 QString CExportScheduleThread::failureText()
 {
     // The run's own folder goes; "infoData" was never touched (or was put back).
-    const bool bRemoved = m_strExportFolder.isEmpty() || removeExportFolder(m_strExportFolder);
+    QString strCause;
+    const bool bRemoved = m_strExportFolder.isEmpty() || removeExportFolder(m_strExportFolder, &strCause);
     QString strLeft;
     if (!m_strEarlierMoved.isEmpty())
         strLeft = tr("The earlier export was moved to %1.").arg(m_strEarlierMoved);
     else if (!bRemoved && !m_strEarlierGone.isEmpty())
-        strLeft = tr("The unfinished export %1 could not be removed.").arg(m_strExportFolder) + QLatin1Char(' ') +
-            m_strEarlierGone;
+        strLeft = tr("The unfinished export %1 could not be removed (%2).").arg(m_strExportFolder, strCause) +
+            QLatin1Char(' ') + m_strEarlierGone;
     else if (!bRemoved)
-        strLeft = tr("The unfinished export %1 could not be removed; %2 was not changed.")
-                      .arg(m_strExportFolder, m_strTarget);
+        strLeft = tr("The unfinished export %1 could not be removed (%2); %3 was not changed.")
+                      .arg(m_strExportFolder, strCause, m_strTarget);
     else if (!m_strEarlierGone.isEmpty())
         strLeft = m_strEarlierGone;
     else
@@ -570,8 +567,14 @@ bool CExportScheduleThread::exportMatrialFileToLocal(int nMaterialId, bool bCoun
             return false;
         }
         // The file exported is the one its document states, whatever changed it meanwhile.
-        const QString strDifference =
-            differenceFromStated(m_strExportFolder + QLatin1Char('/') + strName, stated->second);
+        qint64 nSize = 0;
+        QByteArray checksum;
+        if (!readBackExportFile(m_strExportFolder + QLatin1Char('/') + strName, nSize, checksum, strCause)) {
+            fail(tr("The file of material \"%1\" could not be read back from %2: %3.")
+                     .arg(pInfo->getNameIncludeSuffixQString(), m_strTarget, strCause));
+            return false;
+        }
+        const QString strDifference = differenceFromStated(nSize, checksum, stated->second);
         if (!strDifference.isEmpty()) {
             KEEL_LOG_ERROR("Export: material %d was exported unlike its document: %s", nMaterialId,
                            qUtf8Printable(strDifference));

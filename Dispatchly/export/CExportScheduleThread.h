@@ -24,7 +24,8 @@ namespace Dispatchly {
 // program that is not stored, a page names a material the store does not
 // know or whose file is gone, the package does not fit the drive, a
 // document or file cannot be written, naming the file and the system's
-// error).
+// error; a copied file cannot be read back, with the system's error, or
+// is not the one its document states).
 // Before writing, the run goes through the package without writing and
 // compares the room it takes with the drive's free room (exportDriveRoom):
 // the new package must fit beside the earlier one. A run started with
@@ -37,7 +38,9 @@ namespace Dispatchly {
 // and checked to hold every document and file the run named, whole; only
 // then does it take the place of "infoData" (two renames) and signalOver
 // follows. A run that fails removes its own folder and leaves "infoData"
-// and the rest of the path as it found them, and its message says so. The
+// and the rest of the path as it found them, and its message says so;
+// what it cannot remove is named there with the entry that stayed and the
+// system's error (notes name the folder; the log has both). The
 // materials are those the pages name (Datacourt::pageMaterials); each
 // material's document is written and its file copied once per run. The run
 // uses absolute paths only and never follows a link out of the folder.
@@ -61,6 +64,7 @@ public:
     ~CExportScheduleThread() override;
 
     // False while an export runs (nothing changes); otherwise starts one.
+    // strPath is absolute (the creation page takes no other).
     bool startExport(int nScheduleId, QString strPath, bool bRemoveEarlierFirst = false);
 
 signals:

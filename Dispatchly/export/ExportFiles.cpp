@@ -2,6 +2,7 @@
 
 #include <Keel/CLog.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,24 +22,57 @@ namespace {
 std::atomic<ExportWriteFunction> g_pWrite{&::write};
 std::atomic<ExportRemoveFunction> g_pRemove{&::remove};
 
-bool removePath(const QString& strPath)
+// The first entry a removal left, with the system's error.
+struct SStayed
 {
-    return g_pRemove.load()(QFile::encodeName(strPath).constData()) == 0;
+    QString strPath;
+    int nError = 0;
+};
+
+bool removePath(const QString& strPath, SStayed& stayed)
+{
+    const QByteArray path = QFile::encodeName(strPath);
+    if (g_pRemove.load()(path.constData()) == 0)
+        return true;
+    const int nError = errno;
+    if (stayed.strPath.isEmpty())
+        stayed = {strPath, nError};
+    return false;
 }
 
 // Removes one entry without following links: a link or file is unlinked,
 // a real folder emptied first and then removed.
-bool removeEntry(const QFileInfo& entry)
+bool removeEntry(const QFileInfo& entry, SStayed& stayed);
+
+// Removes every entry of the folder, going on past one that stays.
+bool emptyFolder(const QString& strFolder, SStayed& stayed)
+{
+    bool bOk = true;
+    const QFileInfoList entries =
+        QDir(strFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        bOk = removeEntry(entry, stayed) && bOk;
+    return bOk;
+}
+
+bool removeEntry(const QFileInfo& entry, SStayed& stayed)
 {
     const QString strPath = entry.absoluteFilePath();
     if (entry.isSymLink() || !entry.isDir())
-        return removePath(strPath);
-    bool bOk = true;
-    const QFileInfoList entries =
-        QDir(strPath).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& child : entries)
-        bOk = removeEntry(child) && bOk;
-    return removePath(strPath) && bOk;
+        return removePath(strPath, stayed);
+    const bool bEmptied = emptyFolder(strPath, stayed);
+    return removePath(strPath, stayed) && bEmptied;
+}
+
+// Logs what stayed (szWhat: "removed" or "emptied"), with why, and says it
+// in pCause; false.
+bool reportStayed(const SStayed& stayed, QString* pCause, const char* szWhat = "removed")
+{
+    const QString strError = qt_error_string(stayed.nError);
+    KEEL_LOG_ERROR("Export: \"%s\" cannot be %s: %s", qUtf8Printable(stayed.strPath), szWhat, qUtf8Printable(strError));
+    if (pCause)
+        *pCause = QStringLiteral("%1: %2").arg(stayed.strPath, strError);
+    return false;
 }
 
 // A new file in place of any file of that name; -1 with the system's error.
@@ -180,35 +214,62 @@ bool copyExportFile(const QString& strSource, const QString& strFolder, const QS
     return bOk;
 }
 
-bool clearExportFolder(const QString& strFolder)
+bool readBackExportFile(const QString& strPath, qint64& nSize, QByteArray& checksum, QString& strCause)
+{
+    // Not blocking: a pipe put in the file's place reads as empty.
+    const QByteArray path = QFile::encodeName(strPath);
+    const int nFd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int nError = nFd < 0 ? errno : 0;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    nSize = 0;
+    char aBuffer[64 * 1024];
+    while (nError == 0) {
+        const ssize_t nRead = ::read(nFd, aBuffer, sizeof(aBuffer));
+        if (nRead == 0)
+            break;
+        if (nRead > 0) {
+            hash.addData(aBuffer, static_cast<int>(nRead));
+            nSize += nRead;
+        } else if (errno != EINTR) {
+            nError = errno;
+        }
+    }
+    if (nFd >= 0)
+        ::close(nFd);
+    if (nError != 0) {
+        strCause = qt_error_string(nError);
+        KEEL_LOG_ERROR("Export: \"%s\" cannot be read back: %s", qUtf8Printable(strPath), qUtf8Printable(strCause));
+        return false;
+    }
+    checksum = hash.result().toHex();
+    return true;
+}
+
+bool clearExportFolder(const QString& strFolder, QString* pCause)
 {
     const QFileInfo folder(strFolder);
     if (folder.isSymLink()) {
         KEEL_LOG_ERROR("Export: \"%s\" is a symbolic link; refused to empty it", qUtf8Printable(strFolder));
+        if (pCause)
+            *pCause = QStringLiteral("%1 is a symbolic link").arg(strFolder);
         return false;
     }
     if (!folder.isDir())
-        return false;
-    bool bOk = true;
-    const QFileInfoList entries =
-        QDir(strFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries)
-        bOk = removeEntry(entry) && bOk;
-    if (!bOk)
-        KEEL_LOG_ERROR("Export: \"%s\" could not be emptied completely", qUtf8Printable(strFolder));
-    return bOk;
+        return reportStayed({strFolder, folder.exists() ? ENOTDIR : ENOENT}, pCause, "emptied");
+    SStayed stayed;
+    return emptyFolder(strFolder, stayed) || reportStayed(stayed, pCause);
 }
 
-bool removeExportFolder(const QString& strFolder)
+bool removeExportFolder(const QString& strFolder, QString* pCause)
 {
     const QFileInfo folder(strFolder);
     if (!folder.exists() && !folder.isSymLink())
         return true;
-    if (folder.isSymLink() || !folder.isDir() ? removePath(strFolder)
-                                              : clearExportFolder(strFolder) && removePath(strFolder))
+    SStayed stayed;
+    if (folder.isSymLink() || !folder.isDir() ? removePath(strFolder, stayed)
+                                              : emptyFolder(strFolder, stayed) && removePath(strFolder, stayed))
         return true;
-    KEEL_LOG_ERROR("Export: \"%s\" could not be removed completely", qUtf8Printable(strFolder));
-    return false;
+    return reportStayed(stayed, pCause);
 }
 
 bool makeExportFolder(const QString& strFolder, QString& strFailed, int& nError)

@@ -3,6 +3,7 @@
 // absolute: the process's current directory is never touched. Files are
 // made new (never written through a link) and flushed to the drive before
 // they count as written, so a drive that fills up or fails says so here.
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -31,13 +32,20 @@ bool writeExportFile(const std::string& strText, const QString& strFolder, const
 // Copies the file strSource as folder "//" name, replacing an existing file.
 // False (logged as writeExportFile) with the system's error text in strCause.
 bool copyExportFile(const QString& strSource, const QString& strFolder, const QString& strName, QString& strCause);
+// Reads a written file back, never through a link: its size and its SHA-256
+// (hex). False (logged with the file and the system's error, whose text
+// goes to strCause) when it cannot be opened or read to its end.
+bool readBackExportFile(const QString& strPath, qint64& nSize, QByteArray& checksum, QString& strCause);
 // Empties the folder and keeps it: files, hidden ones and sub-folders go;
-// symbolic links are removed themselves, never followed. False (logged)
-// when the folder does not exist, is itself a link, or an entry stays.
-bool clearExportFolder(const QString& strFolder);
+// symbolic links are removed themselves, never followed. False when the
+// folder does not exist, is itself a link, or an entry stays: logged in one
+// line with the first entry that stayed and the system's error, and said
+// as "<entry>: <error>" in pCause.
+bool clearExportFolder(const QString& strFolder, QString* pCause = nullptr);
 // Removes the folder with everything in it, never following a link (a link
-// given is removed itself). False (logged) when anything stays.
-bool removeExportFolder(const QString& strFolder);
+// given is removed itself). False when anything stays (logged and said in
+// pCause as clearExportFolder's).
+bool removeExportFolder(const QString& strFolder, QString* pCause = nullptr);
 // Makes the folder with its missing parents; one that is there (or a link
 // to one) stays. False when a folder cannot be made: strFailed then names it
 // (the folder or a parent) and nError holds the system's error (ENOTDIR

@@ -615,6 +615,117 @@ TEST_F(ExportScheduleTest, AFailedExportLeavesTheFolderAsItFoundIt)
     EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath));
 }
 
+// Each copied file is read back and checked against its document. A copy
+// that cannot be read back says so with the system's reason (the read-back
+// follows no link); one whose bytes changed meanwhile says that it changed.
+// Either way the run leaves the folder as it found it, the earlier package
+// and the stored file byte for byte, and logs the failure once.
+TEST_F(ExportScheduleTest, ACopyThatCannotBeReadBackSaysWhyAndOneThatChangedSaysSo)
+{
+    ASSERT_EQ(1, exportSchedule(saveDefaultSchedule(m_nFirst)).nOver);
+    const QMap<QString, QByteArray> before = contentsOf(m_strExport);
+    const int nSchedule = saveDefaultSchedule(m_nSecond);
+    const QString strStored = storedFile(m_mapIds["g"]);
+    QFile storedFile(strStored);
+    ASSERT_TRUE(storedFile.open(QIODevice::ReadOnly));
+    const QByteArray stored = storedFile.readAll();
+    storedFile.close();
+    const QString strName = QString::number(m_mapIds["g"]);
+    const bool bPermissionsHold = ::geteuid() != 0;
+    const auto writeTo = [](const QString& strPath, const QByteArray& bytes) {
+        QFile file(strPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    };
+
+    struct Case
+    {
+        const char* szWhat;
+        // Done to the copy while it is written (its bytes go on into what
+        // was its file); the copy's path.
+        std::function<void(const QString&)> change;
+        QString strError;  // after 'The file of material "g.png" '
+        QString strLogged; // the log's error line; "<copy>" stands for the copy's path
+        bool bNeedsPermissions;
+    };
+    const QString strReadBack = QStringLiteral("could not be read back from %1: %2.");
+    const QString strUnlike =
+        QStringLiteral("ERROR Export: material %1 was exported unlike its document: it is ").arg(m_mapIds["g"]);
+    const Case aCases[] = {
+        {"the copy is gone", [](const QString& strCopy) { ASSERT_TRUE(QFile::remove(strCopy)); },
+         strReadBack.arg(m_strExport, QStringLiteral("No such file or directory")),
+         QStringLiteral("ERROR Export: \"<copy>\" cannot be read back: No such file or directory"), false},
+        {"a folder has the copy's name",
+         [](const QString& strCopy) { ASSERT_TRUE(QFile::remove(strCopy) && QDir().mkdir(strCopy)); },
+         strReadBack.arg(m_strExport, QStringLiteral("Is a directory")),
+         QStringLiteral("ERROR Export: \"<copy>\" cannot be read back: Is a directory"), false},
+        {"a link to the stored file has the copy's name",
+         [&](const QString& strCopy) { ASSERT_TRUE(QFile::remove(strCopy) && QFile::link(strStored, strCopy)); },
+         strReadBack.arg(m_strExport, QStringLiteral("Too many levels of symbolic links")),
+         QStringLiteral("ERROR Export: \"<copy>\" cannot be read back: Too many levels of symbolic links"), false},
+        {"the copy may not be read",
+         [](const QString& strCopy) { ASSERT_EQ(0, ::chmod(QFile::encodeName(strCopy).constData(), 0)); },
+         strReadBack.arg(m_strExport, QStringLiteral("Permission denied")),
+         QStringLiteral("ERROR Export: \"<copy>\" cannot be read back: Permission denied"), true},
+        {"other bytes of the same size take the copy's place",
+         [&](const QString& strCopy) {
+             ASSERT_TRUE(QFile::rename(strCopy, strCopy + QStringLiteral(".aside")));
+             writeTo(strCopy, QByteArray(stored.size(), 'x'));
+         },
+         QStringLiteral("changed while it was exported."), strUnlike + QStringLiteral("%1 bytes").arg(stored.size()),
+         false},
+        {"a longer file takes the copy's place",
+         [&](const QString& strCopy) {
+             ASSERT_TRUE(QFile::rename(strCopy, strCopy + QStringLiteral(".aside")));
+             writeTo(strCopy, stored + "x");
+         },
+         QStringLiteral("changed while it was exported."),
+         strUnlike + QStringLiteral("%1 bytes").arg(stored.size() + 1), false},
+    };
+    setExportWriteFunction(&fillingDrive);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        if (c.bNeedsPermissions && !bPermissionsHold)
+            continue;
+        QString strCopy;
+        g_strChangesAt = strName;
+        g_changeDrive = [&](const QString& strFolder) {
+            strCopy = strFolder + QLatin1Char('/') + strName;
+            c.change(strCopy);
+        };
+        KeelTest::CLogCapture log;
+        ASSERT_TRUE(log.isValid());
+        const SRun run = exportSchedule(nSchedule);
+        g_strChangesAt.clear();
+        g_changeDrive = nullptr;
+        EXPECT_EQ(QStringList{QStringLiteral("The file of material \"g.png\" ") + c.strError + unchanged()}, run.errors)
+            << qPrintable(run.errors.join(", "));
+        EXPECT_EQ(0, run.nOver);
+        const QString strLogged = QString(c.strLogged).replace(QLatin1String("<copy>"), strCopy);
+        const QStringList lines = log.text().split(QLatin1Char('\n'));
+        // Said once: no other error line names the copy or its material.
+        EXPECT_EQ(1,
+                  std::count_if(lines.begin(), lines.end(),
+                                [&](const QString& strLine) {
+                                    return strLine.startsWith(QLatin1String("ERROR ")) &&
+                                        (strLine.contains(strCopy) ||
+                                         strLine.contains(QStringLiteral("material %1 ").arg(strName)));
+                                }))
+            << qPrintable(log.text());
+        EXPECT_EQ(1,
+                  std::count_if(lines.begin(), lines.end(),
+                                [&](const QString& strLine) { return strLine.startsWith(strLogged); }))
+            << qPrintable(log.text());
+        EXPECT_TRUE(contentsOf(m_strExport) == before)
+            << qPrintable(QStringList(contentsOf(m_strExport).keys()).join(", "));
+        EXPECT_EQ(QSet<QString>{QStringLiteral("infoData")}, entriesOf(m_strPath))
+            << qPrintable(QStringList(entriesOf(m_strPath).values()).join(", "));
+        ASSERT_TRUE(storedFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored, storedFile.readAll());
+        storedFile.close();
+    }
+    setExportWriteFunction(nullptr);
+}
+
 // A folder the export cannot make is named with the system's reason, in the
 // operator's message and in one log line: the path or the parent of it that
 // could not be made, or the run's own folder beside "infoData". Permissions
@@ -1146,6 +1257,177 @@ TEST_F(ExportScheduleTest, UnfinishedFoldersOfEarlierRunsGoAndOneThatStaysIsName
     EXPECT_EQ(1, next.nOver) << qPrintable(next.errors.join(", "));
     EXPECT_TRUE(next.notes.isEmpty()) << qPrintable(next.notes.join(", "));
     EXPECT_EQ((QSet<QString>{QStringLiteral("infoData"), QStringLiteral("notes.txt")}), entriesOf(m_strPath));
+}
+
+namespace {
+
+// Entries the predicate picks cannot be removed, as on a drive that turned
+// read-only under them.
+std::function<bool(const QString& strPath)> g_isStuck;
+
+int removeButPicked(const char* szPath)
+{
+    if (g_isStuck && g_isStuck(QFile::decodeName(szPath))) {
+        errno = EROFS;
+        return -1;
+    }
+    return ::remove(szPath);
+}
+
+} // namespace
+
+// Whatever the export cannot remove (the earlier export the operator chose
+// to remove first, the run's own folder after a failure, the earlier package
+// once replaced, an unfinished folder of an earlier run) is logged in one
+// line with the entry that stayed and the system's reason; the run's error
+// message gives both too. Nothing else on the drive goes.
+TEST_F(ExportScheduleTest, WhatCannotBeRemovedIsNamedWithTheSystemsReason)
+{
+    const qint64 nPlenty = qint64(1) << 40;
+    CSmallDrive drive(m_strPath, nPlenty);
+    const STwoSchedules two = twoSchedulesMeasured();
+    ASSERT_GT(two.nNeeded, 0);
+    const QString strSmallDocument = QStringLiteral("schedule_%1.xml").arg(two.nSmall);
+    const QString strBigDocument = QStringLiteral("schedule_%1.xml").arg(two.nBig);
+    const QString strProgramDocument = QStringLiteral("program_%1.xml").arg(m_nFirst);
+    const QString strStale = m_strPath + QStringLiteral("/.infoData.new-0badf00d");
+    const auto in = [](const QString& strPath, const char* szFolder, const QString& strName) {
+        return QFileInfo(strPath).fileName() == strName &&
+            QFileInfo(QFileInfo(strPath).path()).fileName().startsWith(QLatin1String(szFolder));
+    };
+    const QString strFilled = QStringLiteral("write export file error. %1 could not be written to %2: No space left on "
+                                             "device.")
+                                  .arg(strProgramDocument, m_strExport);
+    const QString strReason = QStringLiteral("Read-only file system");
+
+    enum class ELeft
+    {
+        Earlier,   // "infoData" as before
+        StuckOnly, // the earlier package's file that could not be removed
+        None,      // the earlier package was removed before writing
+        New,       // the new package
+    };
+    struct Case
+    {
+        const char* szWhat;
+        bool bRemoveEarlierFirst; // on a drive where the package fits only then
+        QString strFillsAt;
+        std::function<void()> arrange;
+        std::function<bool(const QString&)> isStuck;
+        // "<run's folder>" and "<earlier>" stand for the run's own folder and
+        // the earlier package moved aside
+        QString strStuck;
+        QString strError;
+        QString strNote;
+        ELeft eLeft;
+    };
+    const Case aCases[] = {
+        {"the earlier export the operator chose to remove first", true, QString(), [] {},
+         [&](const QString& strPath) { return strPath == m_strExport + QLatin1Char('/') + strSmallDocument; },
+         m_strExport + QLatin1Char('/') + strSmallDocument,
+         QStringLiteral("The earlier export could not be removed completely (%1/%2: %3). The earlier export in %1 was "
+                        "removed in part.")
+             .arg(m_strExport, strSmallDocument, strReason),
+         QString(), ELeft::StuckOnly},
+        {"the run's own folder after a failure", false, strProgramDocument, [] {},
+         [&](const QString& strPath) { return in(strPath, ".infoData.new-", strBigDocument); },
+         QStringLiteral("<run's folder>/") + strBigDocument,
+         strFilled +
+             QStringLiteral(" The unfinished export <run's folder> could not be removed (<run's folder>/%1: %2); %3 "
+                            "was not changed.")
+                 .arg(strBigDocument, strReason, m_strExport),
+         QString(), ELeft::Earlier},
+        {"the run's own folder after a failure, the earlier export removed first", true, strProgramDocument, [] {},
+         [&](const QString& strPath) { return in(strPath, ".infoData.new-", strBigDocument); },
+         QStringLiteral("<run's folder>/") + strBigDocument,
+         strFilled +
+             QStringLiteral(" The unfinished export <run's folder> could not be removed (<run's folder>/%1: %2). The "
+                            "earlier export in %3 was removed before writing.")
+                 .arg(strBigDocument, strReason, m_strExport),
+         QString(), ELeft::None},
+        {"the earlier package once replaced", false, QString(), [] {},
+         [&](const QString& strPath) { return in(strPath, ".infoData.old-", strSmallDocument); },
+         QStringLiteral("<earlier>/") + strSmallDocument, QString(),
+         QStringLiteral("The earlier export could not be removed from the drive: <earlier>."), ELeft::New},
+        {"an unfinished folder of an earlier run", false, QString(),
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(strStale));
+             writeFile(QStringLiteral("drive/.infoData.new-0badf00d/half.xml"), "half");
+         },
+         [&](const QString& strPath) { return strPath == strStale + QStringLiteral("/half.xml"); },
+         strStale + QStringLiteral("/half.xml"), QString(),
+         QStringLiteral("An unfinished earlier export could not be removed from the drive: %1.").arg(strStale),
+         ELeft::New},
+    };
+    setExportRemoveFunction(&removeButPicked);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        // The small package in place, nothing beside it.
+        g_isStuck = nullptr;
+        drive.fillAt(QString());
+        drive.setCapacity(nPlenty);
+        for (const QString& strEntry : entriesOf(m_strPath))
+            ASSERT_TRUE(removeExportFolder(m_strPath + QLatin1Char('/') + strEntry));
+        ASSERT_EQ(1, exportSchedule(two.nSmall).nOver);
+        const QMap<QString, QByteArray> before = contentsOf(m_strExport);
+        if (c.bRemoveEarlierFirst)
+            drive.setCapacity(drive.used() + two.nNeeded - roomOfFolder(m_strExport, CSmallDrive::kUnit));
+        drive.fillAt(c.strFillsAt);
+        c.arrange();
+        g_isStuck = c.isStuck;
+        KeelTest::CLogCapture log;
+        ASSERT_TRUE(log.isValid());
+
+        const SRun run = exportSchedule(two.nBig, false, c.bRemoveEarlierFirst);
+        g_isStuck = nullptr;
+        QString strRunFolder;
+        QString strEarlier;
+        for (const QString& strEntry : entriesOf(m_strPath)) {
+            const QString strPath = m_strPath + QLatin1Char('/') + strEntry;
+            if (strEntry.startsWith(QLatin1String(".infoData.new-")) && strPath != strStale)
+                strRunFolder = strPath;
+            else if (strEntry.startsWith(QLatin1String(".infoData.old-")))
+                strEarlier = strPath;
+        }
+        const auto named = [&](const QString& strText) {
+            return QString(strText)
+                .replace(QLatin1String("<run's folder>"), strRunFolder)
+                .replace(QLatin1String("<earlier>"), strEarlier);
+        };
+        const QString strStuck = named(c.strStuck);
+        EXPECT_EQ(c.strError.isEmpty() ? QStringList() : QStringList{named(c.strError)}, run.errors)
+            << qPrintable(run.errors.join(", "));
+        EXPECT_EQ(c.strNote.isEmpty() ? QStringList() : QStringList{named(c.strNote)}, run.notes)
+            << qPrintable(run.notes.join(", "));
+        EXPECT_EQ(c.eLeft == ELeft::New ? 1 : 0, run.nOver);
+        // Logged once, with the entry that stayed and why.
+        const QStringList lines = log.text().split(QLatin1Char('\n'));
+        EXPECT_EQ((QStringList{QStringLiteral("ERROR Export: \"%1\" cannot be removed: %2").arg(strStuck, strReason)}),
+                  lines.filter(QRegularExpression(QStringLiteral("^(ERROR|WARN) .*(remov|empt)"))))
+            << qPrintable(log.text());
+        // What stayed is only what could not be removed; nothing else went.
+        EXPECT_TRUE(QFileInfo::exists(strStuck)) << qPrintable(strStuck);
+        QSet<QString> expected = {strStuck.mid(m_strPath.size() + 1).section(QLatin1Char('/'), 0, 0)};
+        if (c.eLeft != ELeft::None)
+            expected << QStringLiteral("infoData");
+        EXPECT_EQ(expected, entriesOf(m_strPath)) << qPrintable(QStringList(entriesOf(m_strPath).values()).join(", "));
+        switch (c.eLeft) {
+        case ELeft::Earlier: EXPECT_TRUE(contentsOf(m_strExport) == before); break;
+        case ELeft::StuckOnly:
+            EXPECT_EQ((QMap<QString, QByteArray>{{strSmallDocument, before.value(strSmallDocument)}}),
+                      contentsOf(m_strExport));
+            break;
+        case ELeft::None: break;
+        case ELeft::New: {
+            QSet<QString> package = filesOf(m_nFirst);
+            package << strBigDocument;
+            EXPECT_EQ(package, entriesOf(m_strExport));
+            break;
+        }
+        }
+    }
+    setExportRemoveFunction(nullptr);
+    drive.fillAt(QString());
 }
 
 TEST(ExportRoom, SizesReadAsTheOperatorReadsThemAndDifferWhenTheyDiffer)

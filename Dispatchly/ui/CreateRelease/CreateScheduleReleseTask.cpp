@@ -320,6 +320,13 @@ void CreateScheduleReleseTask::onExportBtnClicked()
         showExportTip(tr("Export schedule path cannot be longer than 255 characters."));
         return;
     }
+    // A relative path would be taken from the program's working folder,
+    // which the operator cannot see (Qt would also take ":/..." for one of
+    // its resources; the system takes it relative).
+    if (!strPath.startsWith(QLatin1Char('/'))) {
+        showExportTip(tr("Export schedule path must be absolute, beginning with \"/\"."));
+        return;
+    }
     if (!m_pExportObject) {
         m_pExportObject = new CExportScheduleObject(this);
         connect(m_pExportObject, &CExportScheduleObject::signalExportOver, this,

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -353,6 +354,74 @@ TEST_F(CreateReleasePageTest, ExportPathMustBeGivenAndAtMost255Characters)
             EXPECT_TRUE(pExport->isEnabled());
         }
     }
+}
+
+// The export path must be absolute: a relative one would be taken from the
+// program's working folder, which the operator cannot see. It is refused
+// with a tip on the path before anything is written; the same schedule
+// exported to an absolute path then goes through.
+TEST_F(CreateReleasePageTest, ARelativeExportPathIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir work;
+    QTemporaryDir drive;
+    ASSERT_TRUE(work.isValid() && drive.isValid());
+    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+    ASSERT_TRUE(pSchedules->initManager());
+    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
+    Datacourt::ScheduleXML::ScheduleInfo schedule;
+    schedule.name = "lobby";
+    schedule.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
+    unsigned nSchedule = 0;
+    ASSERT_TRUE(pSchedules->writeScheduleFile(schedule, &nSchedule));
+    // The working folder is one of the test's own, one below its top, so
+    // that a path going up stays inside it too.
+    const QString strWorking = work.path() + QStringLiteral("/working");
+    ASSERT_TRUE(QDir().mkpath(strWorking));
+    const QString strCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(strWorking));
+    const std::shared_ptr<void> restoreCurrent(nullptr, [strCurrent](void*) { QDir::setCurrent(strCurrent); });
+    const auto everythingIn = [](const QString& strFolder) {
+        QStringList entries;
+        QDirIterator it(strFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << it.next();
+        return entries;
+    };
+
+    m_pPage->show();
+    m_pPage->setSourceId(int(nSchedule));
+    m_pPage->setReleaseMode(Schedule);
+    choose("comboBoxReleaseType", 1);
+    auto* pCombo = child<QComboBox>("comboBoxExportPath");
+    auto* pExport = child<QAbstractButton>("pushButtonExport");
+    const auto exportTo = [&](const QString& strPath) {
+        pCombo->setFocus();
+        pCombo->lineEdit()->selectAll();
+        QTest::keyClicks(pCombo->lineEdit(), strPath);
+        Loomkit::CTestSeams::Instance()->clear();
+        QTest::mouseClick(pExport, Qt::LeftButton);
+    };
+    const QString strRefused = QStringLiteral("Export schedule path must be absolute, beginning with \"/\".");
+    for (const char* szPath :
+         {"usb", "media/usb", "./usb", "../usb", "~/usb", ".", "..", "  usb/ ", "usb\\infoData", ":/usb", "\\usb"}) {
+        SCOPED_TRACE(szPath);
+        exportTo(QString::fromUtf8(szPath));
+        EXPECT_EQ(QStringList{strRefused}, Loomkit::CTestSeams::Instance()->toolTips());
+        EXPECT_TRUE(pExport->isEnabled());
+        EXPECT_TRUE(toasts().isEmpty()) << qPrintable(toasts().join(", "));
+        EXPECT_EQ(QString::fromUtf8(szPath), pCombo->currentText());
+        EXPECT_EQ(QStringList{strWorking}, everythingIn(work.path()));
+    }
+
+    exportTo(drive.path());
+    EXPECT_TRUE(Loomkit::CTestSeams::Instance()->toolTips().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return pExport->isEnabled() && !toasts().isEmpty(); }));
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Export the complete.Please pull out the u disk and insert the Velmora screen to play.")},
+              toasts());
+    EXPECT_TRUE(QFileInfo::exists(drive.path() + QStringLiteral("/infoData/schedule_%1.xml").arg(nSchedule)));
+    EXPECT_EQ(QStringList{strWorking}, everythingIn(work.path()));
 }
 
 // An export that fails says why on the page, and leaves no progress; a page
