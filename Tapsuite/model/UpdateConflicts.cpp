@@ -102,11 +102,13 @@ void checkShownCopies(std::vector<UpdateConflict>& conflicts, const SeriesConten
 
 } // namespace
 
-bool numberNamesOtherSeries(const SeriesContentList& held, const std::string& strSeries, int nNumber)
+std::vector<std::string> otherSeriesOfNumber(const SeriesContentList& held, const std::string& strSeries, int nNumber)
 {
-    return std::any_of(held.begin(), held.end(), [&strSeries, nNumber](const auto& series) {
-        return series.first != strSeries && seriesNumbers(series.second).count(nNumber) > 0;
-    });
+    std::vector<std::string> others;
+    for (const auto& series : held)
+        if (series.first != strSeries && seriesNumbers(series.second).count(nNumber))
+            others.push_back(series.first);
+    return others;
 }
 
 std::vector<UpdateConflict> findUpdateConflicts(const Datacourt::HologramRemovals& products,

@@ -44,8 +44,8 @@ std::vector<UpdateConflict> findUpdateConflicts(const Datacourt::HologramRemoval
                                                 const SeriesContentList& uploads, const SeriesContentList& device,
                                                 const SeriesContentList& shown, const SeriesContentList& held);
 
-// Whether a series name other than `strSeries` is listed under `nNumber`:
-// removing that number whole would remove it too.
-bool numberNamesOtherSeries(const SeriesContentList& held, const std::string& strSeries, int nNumber);
+// The series names other than `strSeries` listed under `nNumber`, in name
+// order: removing that number whole would remove them too.
+std::vector<std::string> otherSeriesOfNumber(const SeriesContentList& held, const std::string& strSeries, int nNumber);
 
 } // namespace Tapsuite

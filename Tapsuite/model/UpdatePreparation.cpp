@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 namespace Tapsuite {
 
@@ -296,7 +297,8 @@ bool listsEntry(const ContentRemovalList& removals, const std::pair<int, int>& e
 // empty goes whole, so that the name is listed once; when all would be
 // empty, the first stays. One still holding a product stays: the device
 // cannot move a product from one series to another; so does one whose
-// number also names a series of another name (it would go too).
+// number also names a series of another name (it would go too), named in
+// removals.standing when the name is then still listed twice.
 void settleSeriesNames(ContentRemovalList& removals, const SeriesContentList& device, const SeriesContentList& shown,
                        const SeriesContentList& uploads, const SeriesContentList& held)
 {
@@ -320,15 +322,28 @@ void settleSeriesNames(ContentRemovalList& removals, const SeriesContentList& de
         if (!bTouched)
             continue;
         std::set<int> empty;
-        for (int nNumber : numbers)
-            if (!standing.count(nNumber) && !numberNamesOtherSeries(held, series.first, nNumber))
+        // Emptied, but the number names a series of another name too: the copy stays.
+        std::map<int, std::vector<std::string>> blocked;
+        for (int nNumber : numbers) {
+            if (standing.count(nNumber))
+                continue;
+            std::vector<std::string> others = otherSeriesOfNumber(held, series.first, nNumber);
+            if (others.empty())
                 empty.insert(nNumber);
+            else
+                blocked[nNumber] = std::move(others);
+        }
         if (empty.size() == numbers.size())
             empty.erase(nLanding);
         for (int nNumber : empty) {
             removals.products[nNumber];
             removals.wholeSeries.insert(nNumber);
         }
+        if (numbers.size() - empty.size() < 2)
+            continue; // the name is listed once after the update
+        for (const auto& copy : blocked)
+            for (const std::string& strOther : copy.second)
+                removals.standing.push_back({UpdateConflict::SharedNumber, series.first, {}, strOther, {}});
     }
 }
 

@@ -24,10 +24,16 @@ struct ContentRemovalList
     // Series (of the keys above) that go as a whole, not only their products.
     Datacourt::HologramSeriesRemovals wholeSeries;
     bool multiDevice = false;
+    // What the update empties but cannot remove, so that the device still
+    // lists a series name twice after it: each a SharedNumber conflict whose
+    // `series` is the emptied copy and `otherSeries` a series of another
+    // name under its number. Not sent; the device's line names them.
+    std::vector<UpdateConflict> standing;
 
     bool operator==(const ContentRemovalList& other) const
     {
-        return multiDevice == other.multiDevice && products == other.products && wholeSeries == other.wholeSeries;
+        return multiDevice == other.multiDevice && products == other.products && wholeSeries == other.wholeSeries &&
+            standing == other.standing;
     }
 };
 
@@ -80,7 +86,9 @@ void buildRemovalList(ContentRemovalList& output, const SeriesContentList& remov
 //   replaced product keeps the one listing its upload lands on. A series
 //   name listed under several numbers that the update touches loses each
 //   of those series it leaves empty, so that the name is listed once,
-//   unless that number also names a series of another name.
+//   unless that number also names a series of another name: such a copy
+//   stays, and where the name is then still listed twice it is named in
+//   removals.standing.
 // - conflicts (pConflicts, when given): a removal would also take what
 //   the update keeps or what nobody on the page saw (its number names
 //   both), a copy of a product cannot go without its twin, or the device

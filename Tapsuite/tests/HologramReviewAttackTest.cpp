@@ -47,14 +47,26 @@ protected:
         return rowsOf(deviceTree());
     }
 
+    // The last update's log line, its level first ("INFO Hologram update to ...").
+    static QString updateLogged(const KeelTest::CLogCapture& log)
+    {
+        const QStringList lines = log.text().split('\n').filter(QStringLiteral("Hologram update to "));
+        return lines.isEmpty() ? QString() : lines.last();
+    }
     // The zips the last update's log line names: "Lamps.zip" (series form)
     // or "Lamps/Desk.zip" (product form).
     static QString zipsLogged(const KeelTest::CLogCapture& log)
     {
-        const QStringList lines = log.text().split('\n').filter(QStringLiteral("Hologram update to "));
-        const QString strLine = lines.isEmpty() ? QString() : lines.last();
+        const QString strLine = updateLogged(log);
         const int nStart = strLine.indexOf(QStringLiteral("; zips: ")) + 8;
         return strLine.mid(nStart, strLine.indexOf(QStringLiteral("; outcome: ")) - nStart);
+    }
+    // The lines of a notice that begin with the device's name.
+    static QStringList deviceLines(const QStringList& lines, const std::string& strDevice)
+    {
+        return lines.filter(QRegularExpression(QStringLiteral("^") +
+                                               QRegularExpression::escape(QString::fromStdString(strDevice)) +
+                                               QStringLiteral(": ")));
     }
 
     size_t updatesReceived(termsim::CTerminal& terminal)
@@ -147,9 +159,14 @@ TEST_F(HologramReviewAttack, ChangesBehindThePageNeverCostWhatTheTreeShowsOrNobo
 // device at Update (after the pick, before the copy): the product, left
 // without a picture, must not reach the device on either page and in
 // either form of the update, and the page names it; the device keeps what
-// it held, and gets what else was added. (The copy used to leave the torn
-// picture out but still send the product: the device held
-// "Autumn{Oak[o.png],Leaf[spin.mp4]}" and the page said "content updated".)
+// it held, and gets what else was added. Every chosen device gets one line:
+// one left with nothing to change is sent nothing and told so, also beside
+// a device that cannot take the update; such an update is no error in the
+// log. (The copy used to leave the torn picture out but still send the
+// product: the device held "Autumn{Oak[o.png],Leaf[spin.mp4]}" and the page
+// said "content updated". Later, with nothing left the page said "No
+// Content to Update" for all and logged an error, and beside a device that
+// could not take the update the others got no line at all.)
 TEST_F(HologramReviewAttack, APictureTornDuringTheUpdatesReadNeverLeavesAPicturelessProduct)
 {
     const struct
@@ -165,51 +182,84 @@ TEST_F(HologramReviewAttack, APictureTornDuringTheUpdatesReadNeverLeavesAPicture
         {"a new series: series form", "series 1 Winter\nproduct 1 Snow\npicture s.png\n", true,
          "Winter{Snow[s.png]} Autumn{Pine[p.png]} ", "Autumn.zip"},
     };
+    const struct
+    {
+        const char* szCase;
+        bool bLobby; // a device beside Hall: the multi-device page
+        bool bTwins; // and one listing Leaf twice under one number, which cannot take the update
+    } choices[] = {
+        {"one device", false, false},
+        {"several devices", true, false},
+        {"several devices, one of them unable to take it", true, true},
+    };
     int nRun = 0;
     for (const auto& road : roads) {
-        for (const bool bSeveral : {false, true}) {
+        for (const auto& choice : choices) {
             SCOPED_TRACE(road.szRoad);
-            SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+            SCOPED_TRACE(choice.szCase);
             const std::string strSuffix = std::to_string(++nRun);
             const std::string strHall = "Hall" + strSuffix;
+            const std::string strLobby = "Lobby" + strSuffix;
+            const std::string strTwins = "Twins" + strSuffix;
             const QString strContent =
                 makeContent({"Autumn/Leaf/title.png", "Autumn/Leaf/spin.mp4", "Autumn/Pine/p.png"},
                             QString::fromStdString("torn-" + strHall));
             termsim::CTerminal& hall = addDevice(strHall, road.szHeld);
-            if (bSeveral)
-                addDevice("Lobby" + strSuffix, "series 1 Winter\n");
+            std::vector<std::string> chosen{strHall};
+            if (choice.bLobby) {
+                addDevice(strLobby, "series 1 Winter\n");
+                chosen.push_back(strLobby);
+            }
+            if (choice.bTwins) {
+                addDevice(strTwins, "series 1 Autumn\nproduct 1 Leaf\npicture a.png\nproduct 1 Leaf\npicture b.png\n");
+                chosen.push_back(strTwins);
+            }
             // The page reads the device once on entry (one device) and once at Update.
-            const int nUpdateRead = bSeveral ? 1 : 2;
+            const int nUpdateRead = choice.bLobby ? 1 : 2;
             watchReads(hall, strHall, [strContent, nUpdateRead](int nRead) {
                 if (nRead == nUpdateRead)
                     writeContentFile(strContent + "/Autumn/Leaf/title.png", true);
                 return std::optional<std::string>();
             });
-            if (bSeveral) {
-                enter({strHall, "Lobby" + strSuffix});
-            } else {
-                enter({strHall});
+            enter(chosen);
+            if (!choice.bLobby)
                 click("m_addPBtn");
-            }
             pick(strContent);
             tick(folderTree(), road.bWholeSeries ? row(folderTree(), "Autumn") : row(folderTree(), "Autumn", "Leaf"));
-            if (!bSeveral) {
+            if (!choice.bLobby) {
                 click("m_addToDevicePBtn");
                 click("m_finishPBtn");
             }
             KeelTest::CLogCapture log;
             click("m_updatePBtn");
             EXPECT_EQ(zipsLogged(log), QLatin1String(road.szZips));
+            const QStringList lines = toasts().back().split('\n');
             const auto held = heldProducts(strHall);
             EXPECT_EQ(held.count({"Autumn", "Leaf"}), 0u)
-                << "the device holds " << listing(strHall) << "; told: " << toasts().back().toStdString();
-            EXPECT_TRUE(toasts().back().contains(
+                << "the device holds " << listing(strHall) << "; told: " << lines.join('|').toStdString();
+            EXPECT_TRUE(lines.contains(
                 QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.")))
-                << toasts().back().toStdString();
-            EXPECT_EQ(listing(strHall), road.szAfter) << toasts().back().toStdString();
-            EXPECT_EQ(toasts().back().split('\n').contains(QString::fromStdString(strHall + ": content updated.")),
-                      road.bWholeSeries)
-                << toasts().back().toStdString();
+                << lines.join('|').toStdString();
+            EXPECT_EQ(listing(strHall), road.szAfter) << lines.join('|').toStdString();
+            // Each device that could take it: updated, or sent nothing and told so.
+            for (const std::string& strDevice : chosen) {
+                if (strDevice == strTwins)
+                    continue;
+                const std::string strLine =
+                    strDevice + (road.bWholeSeries ? ": content updated." : ": no content to update.");
+                EXPECT_EQ(deviceLines(lines, strDevice).join('|').toStdString(), strLine)
+                    << lines.join('|').toStdString();
+            }
+            EXPECT_EQ(updatesReceived(hall), road.bWholeSeries ? 1u : 0u);
+            if (choice.bTwins) {
+                EXPECT_EQ(deviceLines(lines, strTwins).join('|').toStdString(),
+                          strTwins +
+                              ": not updated: a copy of product Leaf of series Autumn could not be removed "
+                              "without removing another copy of product Leaf of series Autumn, which shares "
+                              "its number.");
+            }
+            EXPECT_TRUE(updateLogged(log).startsWith(choice.bTwins ? "ERROR " : "INFO "))
+                << updateLogged(log).toStdString();
             click("m_backPBtn");
         }
     }
@@ -248,7 +298,8 @@ TEST_F(HologramReviewAttack, DISABLED_ANameStartingWithAByteOrderMarkCanBeKeptOn
 // The emptied second Spring stays listed: only a whole removal of number 5
 // could take it, and that would take Winter, whose files are on the device
 // alone. It holds nothing, and the tree, which shows a name once, shows the
-// device as it showed it before Update.
+// device as it showed it before Update. The device's line says what stayed
+// and why (it used to say "content updated." alone).
 TEST_F(HologramReviewAttack, EmptyingASeriesListedTwiceKeepsAnotherSeriesOfItsNumber)
 {
     addDevice("Hall",
@@ -261,7 +312,10 @@ TEST_F(HologramReviewAttack, EmptyingASeriesListedTwiceKeepsAnotherSeriesOfItsNu
     const std::string strShown = rowsOf(deviceTree());
     ASSERT_EQ(strShown, "Spring{Bowl{b.png}} Winter{Snow{s.png}}");
     click("m_updatePBtn");
-    ASSERT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
+    ASSERT_EQ(toasts().back(),
+              QStringLiteral("Hall: content updated, but an emptied copy of series Spring stays "
+                             "listed: it could not be removed without removing series Winter, which "
+                             "shares its number."));
     EXPECT_EQ(listing("Hall"), "Spring{Bowl[b.png]} Spring{} Winter{Snow[s.png]} ");
     EXPECT_EQ(treeOnEntry("Hall"), strShown);
 }
@@ -272,10 +326,11 @@ TEST_F(HologramReviewAttack, EmptyingASeriesListedTwiceKeepsAnotherSeriesOfItsNu
 // lists it in the second of two series of its name, whose number also
 // numbers a series of another name. Each must then hold what it held with
 // the ticked product put in once, nothing lost beside it, or be told it
-// cannot and keep what it held. (Before, every line said "content
-// updated", yet Twins listed "Vase" twice, Shared had lost Bowl and Crossed
-// its series Winter.) Crossed keeps its second Spring, emptied: only a
-// whole removal of number 5 could take it, and that would take Winter.
+// cannot and keep what it held; each gets one line. (Before, every line
+// said "content updated", yet Twins listed "Vase" twice, Shared had lost
+// Bowl and Crossed its series Winter.) Crossed keeps its second Spring,
+// emptied: only a whole removal of number 5 could take it, and that would
+// take Winter; its line says so (it used to say "content updated." alone).
 TEST_F(HologramReviewAttack, SeveralDevicesWithHostileNumbersEachKeepTheirOwnBesideTheTickedProduct)
 {
     const struct
@@ -311,12 +366,18 @@ TEST_F(HologramReviewAttack, SeveralDevicesWithHostileNumbersEachKeepTheirOwnBes
     const QStringList lines = toasts().back().split('\n');
     for (const auto& d : devices) {
         SCOPED_TRACE(d.szDevice);
-        const QString strTook = QString::fromLatin1(d.szDevice) + QStringLiteral(": content updated.");
+        const QStringList own = deviceLines(lines, d.szDevice);
+        ASSERT_EQ(own.size(), 1) << lines.join('|').toStdString();
         // A device the update cannot bring there may be told so, holding what it held.
-        EXPECT_EQ(listing(d.szDevice), lines.contains(strTook) ? std::string(d.szAfter) : before.at(d.szDevice))
+        const bool bTook = own.front().startsWith(QString::fromLatin1(d.szDevice) + ": content updated");
+        EXPECT_EQ(listing(d.szDevice), bTook ? std::string(d.szAfter) : before.at(d.szDevice))
             << lines.join('|').toStdString();
     }
     EXPECT_TRUE(lines.contains(QStringLiteral("Plain: content updated."))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Crossed: content updated, but an emptied copy of series Spring stays "
+                                              "listed: it could not be removed without removing series Winter, "
+                                              "which shares its number.")))
+        << lines.join('|').toStdString();
 }
 
 // A JPEG whose coded data is spoiled while its markers stay whole: the

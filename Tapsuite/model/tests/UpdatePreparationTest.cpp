@@ -355,7 +355,8 @@ TEST(DeviceChanges, WhatNobodySawStays)
 // A removal names entries by number only: one whose number also names an
 // entry the update keeps, or one nobody on the page saw, is never sent; the
 // device then gets nothing and the conflict names both. A series emptied
-// only to list its name once stays when its number names another series.
+// only to list its name once stays when its number names another series,
+// and is named (standing) when the device then still lists its name twice.
 TEST(DeviceChanges, ARemovalNeverTakesAnotherEntryOfItsNumber)
 {
     const auto removeProduct = [](const char* szSeries, const char* szProduct) {
@@ -372,6 +373,7 @@ TEST(DeviceChanges, ARemovalNeverTakesAnotherEntryOfItsNumber)
         std::function<void(SeriesContentList&)> operatorSteps; // on the single page's tree; none: Vase ticked
         const char* szRemovals;
         const char* szConflicts;
+        const char* szStanding = ""; // the emptied copies that stay, as conflicts are written
     } cases[] = {
         {"the replaced product's second copy shares its number with Bowl", "4 Spring: 7 Vase, 8 Vase, 8 Bowl", "",
          nullptr, "", "0 Spring/Vase>Spring/Bowl"},
@@ -384,7 +386,15 @@ TEST(DeviceChanges, ARemovalNeverTakesAnotherEntryOfItsNumber)
         {"the product the tree shows went behind the page", "4 Spring: 7 Vase, 9 Jug", "4 Spring: 9 Jug",
          removeProduct("Spring", "Jug"), "", "2 Spring/Vase>Spring/Vase"},
         {"the emptied second series of a name shares its number with another series",
-         "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 5 Winter: 3 Snow", "", removeProduct("Spring", "Vase"), "5:2", ""},
+         "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 5 Winter: 3 Snow", "", removeProduct("Spring", "Vase"), "5:2", "",
+         "0 Spring/>Winter/"},
+        {"... with two others: each named", "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 5 Winter: 3 Snow; 5 Autumn: 4 Oak", "",
+         removeProduct("Spring", "Vase"), "5:2", "", "0 Spring/>Autumn/; 0 Spring/>Winter/"},
+        {"... the ticked product landing in the first series", "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 5 Winter: 3 Snow",
+         "", nullptr, "5:2", "", "0 Spring/>Winter/"},
+        {"... none named where the first series goes and the name is listed once",
+         "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 5 Winter: 3 Snow", "",
+         [](SeriesContentList& shown) { shown.at("Spring").products.clear(); }, "4!:1 5:2", ""},
         {"... and goes whole where it does not", "4 Spring: 1 Bowl; 5 Spring: 2 Vase; 6 Winter: 3 Snow", "",
          removeProduct("Spring", "Vase"), "5!:2", ""},
     };
@@ -406,12 +416,16 @@ TEST(DeviceChanges, ARemovalNeverTakesAnotherEntryOfItsNumber)
         ContentRemovalList removals;
         std::vector<UpdateConflict> conflicts;
         buildDeviceChanges(uploads, removals, device, shown, added, &conflicts, &current);
-        std::string strConflicts;
-        for (const UpdateConflict& conflict : conflicts)
-            strConflicts += (strConflicts.empty() ? "" : "; ") + std::to_string(conflict.kind) + " " + conflict.series +
-                "/" + conflict.product + ">" + conflict.otherSeries + "/" + conflict.otherProduct;
-        EXPECT_EQ(strConflicts, c.szConflicts);
+        const auto textOfConflicts = [](const std::vector<UpdateConflict>& list) {
+            std::string strText;
+            for (const UpdateConflict& conflict : list)
+                strText += (strText.empty() ? "" : "; ") + std::to_string(conflict.kind) + " " + conflict.series + "/" +
+                    conflict.product + ">" + conflict.otherSeries + "/" + conflict.otherProduct;
+            return strText;
+        };
+        EXPECT_EQ(textOfConflicts(conflicts), c.szConflicts);
         EXPECT_EQ(textOf(removals), c.szRemovals);
+        EXPECT_EQ(textOfConflicts(removals.standing), c.szStanding);
         if (!conflicts.empty()) {
             EXPECT_TRUE(uploads.empty());
         }

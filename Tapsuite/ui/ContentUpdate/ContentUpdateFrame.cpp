@@ -61,6 +61,14 @@ QFont labelFont()
     return font;
 }
 
+// A series or product as the device's lines name it.
+QString entryName(const std::string& strSeries, const std::string& strProduct)
+{
+    return strProduct.empty() ? ContentUpdateFrame::tr("series %1").arg(Loomkit::ConvertToUnicode(strSeries))
+                              : ContentUpdateFrame::tr("product %1 of series %2")
+                                    .arg(Loomkit::ConvertToUnicode(strProduct), Loomkit::ConvertToUnicode(strSeries));
+}
+
 } // namespace
 
 ContentUpdateFrame::ContentUpdateFrame(QWidget* pParent) : QWidget(pParent)
@@ -483,26 +491,26 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         toast(tr("No Content to Update"));
         return;
     }
-    m_failedMessages.clear();
     m_resultLines.clear();
     m_updatedIds.clear();
+    m_unchangedIds.clear();
     m_strStagingRoot.clear();
     Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(this, this, &ContentUpdateFrame::runContentUpdate,
                                                                   QString(), Loomkit::CWaitWatcher::tr("Loading..."));
     finishUpdate();
-    const QStringList lines = m_failedMessages + m_resultLines;
-    if (lines.size() > 1) // several lines stay until the operator has read them
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(lines.join(QLatin1Char('\n')), this, true, true,
-                                                                     false, false);
-    else if (!lines.isEmpty())
-        toast(lines.front());
+    if (m_resultLines.size() > 1) // several lines stay until the operator has read them
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_resultLines.join(QLatin1Char('\n')), this, true,
+                                                                     true, false, false);
+    else if (!m_resultLines.isEmpty())
+        toast(m_resultLines.front());
     if (isSinglePage() && !m_updatedIds.isEmpty())
         readDeviceContent();
 }
 
 // One log line per update: the devices, the zips and each outcome. A run
-// that every device took leaves no staging; one that failed anywhere keeps
-// it for a look and says where.
+// in which each device took the update or had nothing to change is no
+// error and leaves no staging; one that failed anywhere keeps it for a look
+// and says where.
 void ContentUpdateFrame::finishUpdate()
 {
     QStringList devices;
@@ -514,8 +522,8 @@ void ContentUpdateFrame::finishUpdate()
     for (const auto& series : m_productUpdate.series)
         for (const auto& product : series.products)
             zips << Loomkit::ConvertToUnicode(series.name + '/' + product.name + ".zip");
-    const QStringList outcome = m_failedMessages + m_resultLines;
-    const bool bAllTook = m_failedMessages.isEmpty() && m_updatedIds.size() == m_vecID.size();
+    const QStringList& outcome = m_resultLines;
+    const bool bAllTook = m_updatedIds.size() + m_unchangedIds.size() == m_vecID.size();
     if (bAllTook && !m_strStagingRoot.isEmpty() && !QDir(m_strStagingRoot).removeRecursively())
         KEEL_LOG_WARN("Hologram update: the staging folder %s could not be removed.", qUtf8Printable(m_strStagingRoot));
     const QString strLine = QStringLiteral("Hologram update to %1; zips: %2; outcome: %3")
@@ -560,10 +568,9 @@ std::vector<UpdateConflict> ContentUpdateFrame::decideChanges(DevicePlan& plan, 
     return conflicts;
 }
 
-bool ContentUpdateFrame::sendsNothing(const std::vector<DevicePlan>& plans)
+bool ContentUpdateFrame::sendsNothing(const DevicePlan& plan)
 {
-    return std::all_of(plans.begin(), plans.end(),
-                       [](const DevicePlan& plan) { return plan.uploads.empty() && plan.removals.products.empty(); });
+    return plan.uploads.empty() && plan.removals.products.empty();
 }
 
 // Each chosen device is read again (the device may list a name more often
@@ -571,14 +578,13 @@ bool ContentUpdateFrame::sendsNothing(const std::vector<DevicePlan>& plans)
 // its own changes from the one decision (buildDeviceChanges): the single
 // device what its tree shows, each of several devices what it holds with
 // the ticked content put in. One preparation uploads the zips for all.
+// Each chosen device gets one line, in the order of the list.
 void ContentUpdateFrame::runContentUpdate()
 {
     // What the preparation's copy leaves without a usable picture is taken out of it (prepareAndDeliver).
     SeriesContentList added = m_pendingAdditions;
-    // One line per device, in the order of the list.
     QStringList deviceLines;
     std::vector<DevicePlan> plans;
-    bool bConflict = false;
     for (ID id : qAsConst(m_vecID)) {
         const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
         if (!pDevice) {
@@ -604,30 +610,25 @@ void ContentUpdateFrame::runContentUpdate()
         if (!conflicts.empty()) {
             // Nothing is sent to it: it keeps what it holds (the update's log line names it).
             deviceLines << conflictLine(plan.strName, conflicts);
-            bConflict = true;
             continue;
         }
-        deviceLines << QString(); // its outcome follows the delivery
+        deviceLines << QString(); // its outcome follows the preparation
         plans.push_back(plan);
     }
-    if (!plans.empty() && sendsNothing(plans) && !bConflict) {
-        m_resultLines << tr("No Content to Update");
-        plans.clear();
+    if (!std::all_of(plans.begin(), plans.end(), &ContentUpdateFrame::sendsNothing))
+        prepareAndDeliver(plans, added, deviceLines);
+    // A device with nothing to change is sent nothing.
+    for (const DevicePlan& plan : plans) {
+        if (!sendsNothing(plan))
+            continue;
+        deviceLines[plan.nLine] = tr("%1: no content to update.").arg(plan.strName);
+        m_unchangedIds.append(plan.id);
     }
-    if (!plans.empty())
-        prepareAndDeliver(plans, added, deviceLines, bConflict);
-    deviceLines.removeAll(QString());
     m_resultLines += deviceLines;
 }
 
 QString ContentUpdateFrame::conflictLine(const QString& strDevice, const std::vector<UpdateConflict>& conflicts) const
 {
-    const auto entryName = [](const std::string& strSeries, const std::string& strProduct) {
-        return strProduct.empty()
-            ? tr("series %1").arg(Loomkit::ConvertToUnicode(strSeries))
-            : tr("product %1 of series %2")
-                  .arg(Loomkit::ConvertToUnicode(strProduct), Loomkit::ConvertToUnicode(strSeries));
-    };
     QStringList reasons;
     for (const UpdateConflict& conflict : conflicts) {
         const QString strEntry = entryName(conflict.series, conflict.product);
@@ -649,13 +650,27 @@ QString ContentUpdateFrame::conflictLine(const QString& strDevice, const std::ve
     return tr("%1: not updated: %2").arg(strDevice, reasons.join(QLatin1Char(' ')));
 }
 
-void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added,
-                                           QStringList& deviceLines, bool bConflict)
+QString ContentUpdateFrame::updatedLine(const QString& strDevice, const std::vector<UpdateConflict>& standing) const
 {
+    if (standing.empty())
+        return tr("%1: content updated.").arg(strDevice);
+    QStringList reasons;
+    for (const UpdateConflict& copy : standing)
+        reasons << tr("an emptied copy of %1 stays listed: it could not be removed without removing %2, which shares "
+                      "its number.")
+                       .arg(entryName(copy.series, copy.product), entryName(copy.otherSeries, copy.otherProduct));
+    return tr("%1: content updated, but %2").arg(strDevice, reasons.join(QLatin1Char(' ')));
+}
+
+void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added,
+                                           QStringList& deviceLines)
+{
+    // Zips only for what is sent: a device with nothing to change asks for no form.
     std::vector<SeriesContentList> uploads;
     uploads.reserve(plans.size());
     for (const DevicePlan& plan : plans)
-        uploads.push_back(plan.uploads);
+        if (!sendsNothing(plan))
+            uploads.push_back(plan.uploads);
     bool bProductForm = false;
     buildSharedFolders(m_uploadFolders, bProductForm, m_updateFolders, uploads);
     // Each preparation starts its record afresh.
@@ -666,7 +681,17 @@ void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, Serie
     const int nResult = bProductForm ? prepareProductUpdate(m_productUpdate, m_uploadFolders, &setup)
                                      : prepareSeriesUpdate(m_seriesUpdate, m_uploadFolders, &setup);
     m_resultLines += skippedNotice(setup.skipped, setup.refused, setup.leftOut);
-    if (nResult == PrepareOk && !setup.leftOut.empty()) {
+    if (nResult != PrepareOk) {
+        // A failed preparation has removed its staging already; no device is told anything.
+        const QString strReason = nResult == PrepareZipFailed ? tr("File zip Failed.")
+            : nResult == PrepareUploadFailed                  ? tr("Upload Server Failed")
+                                                              : tr("Unknown Error.");
+        for (const DevicePlan& plan : plans)
+            if (!sendsNothing(plan))
+                deviceLines[plan.nLine] = tr("%1: update failed. %2").arg(plan.strName, strReason);
+        return;
+    }
+    if (!setup.leftOut.empty()) {
         // Not added on any road: each device is sent what it would be
         // without those products (a device holding one under that name keeps it).
         leaveOutProducts(added, setup.leftOut);
@@ -677,38 +702,28 @@ void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, Serie
                 continue;
             }
             deviceLines[it->nLine] = conflictLine(it->strName, conflicts);
-            bConflict = true;
             it = plans.erase(it);
         }
-        if (sendsNothing(plans)) {
-            if (!QDir(setup.strRoot).removeRecursively())
-                KEEL_LOG_WARN("Hologram update: the staging folder %s could not be removed.",
-                              qUtf8Printable(setup.strRoot));
-            if (!bConflict)
-                m_resultLines << tr("No Content to Update");
-            return;
-        }
     }
-    // A failed preparation has removed its staging already.
-    if (nResult == PrepareOk)
-        m_strStagingRoot = setup.strRoot;
-    switch (nResult) {
-    case PrepareOk:
-        deliverToDevices(plans, deviceLines);
-        emit signalShowProcess();
-        break;
-    case PrepareZipFailed: m_failedMessages.append(tr("File zip Failed.")); break;
-    case PrepareUploadFailed: m_failedMessages.append(tr("Upload Server Failed")); break;
-    default: m_failedMessages.append(tr("Unknown Error.")); break;
+    if (std::all_of(plans.begin(), plans.end(), &ContentUpdateFrame::sendsNothing)) {
+        if (!QDir(setup.strRoot).removeRecursively())
+            KEEL_LOG_WARN("Hologram update: the staging folder %s could not be removed.",
+                          qUtf8Printable(setup.strRoot));
+        return;
     }
+    m_strStagingRoot = setup.strRoot;
+    deliverToDevices(plans, deviceLines);
+    emit signalShowProcess();
 }
 
-// Worker thread: tells each planned device to fetch the uploaded zips, with
-// its own numbers and removals.
+// Worker thread: tells each planned device that has something to change to
+// fetch the uploaded zips, with its own numbers and removals.
 void ContentUpdateFrame::deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines)
 {
     const std::string strAddress = Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->terminalAddress();
     for (const DevicePlan& plan : plans) {
+        if (sendsNothing(plan))
+            continue;
         Datacourt::SeriesUpdate seriesRecord = m_seriesUpdate;
         Datacourt::ProductUpdate productRecord = m_productUpdate;
         recordsForDevice(seriesRecord, productRecord, plan.uploads);
@@ -717,7 +732,7 @@ void ContentUpdateFrame::deliverToDevices(const std::vector<DevicePlan>& plans, 
         std::string strReason;
         QString strLine;
         if (deliverContentUpdate(plan.nLoginId, strBody, strReason)) {
-            strLine = tr("%1: content updated.").arg(plan.strName);
+            strLine = updatedLine(plan.strName, plan.removals.standing);
             m_updatedIds.append(plan.id);
         } else {
             strLine = tr("%1: update failed. %2").arg(plan.strName, QString::fromStdString(strReason));

@@ -9,8 +9,10 @@
 // server and tells each device to fetch them with its own numbers and
 // removals (a device that no request can bring there, as a removal would
 // take an entry that shares its number, gets nothing and its line says
-// which); one notice reports each device's outcome (kept until closed
-// when it has several lines), one log line the whole update.
+// which; one that already holds what the page shows for it gets nothing
+// and its line says so); one notice reports each chosen device's outcome in
+// one line (kept until closed when it has several lines), one log line the
+// whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
 #include "model/ContentFolders.h"
@@ -100,18 +102,23 @@ private:
     // The device's changes in the plan; the conflicts that keep it from
     // being sent anything (empty when it can be).
     std::vector<UpdateConflict> decideChanges(DevicePlan& plan, const SeriesContentList& added) const;
-    static bool sendsNothing(const std::vector<DevicePlan>& plans);
-    // Prepares the zips of the plans' uploads and delivers them; a product
-    // the preparation's copy leaves without a usable picture is taken out
-    // of `added` and the plans first (a plan that then conflicts gets its
-    // line and is sent nothing). bConflict: a device already got such a line.
-    void prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added, QStringList& deviceLines,
-                           bool bConflict);
+    // The device already holds what the page shows for it: it is sent nothing.
+    static bool sendsNothing(const DevicePlan& plan);
+    // Prepares the zips of the plans' uploads and delivers them to the
+    // plans that change something, each getting its line; a product the
+    // preparation's copy leaves without a usable picture is taken out of
+    // `added` and the plans first (a plan that then conflicts gets its line
+    // and leaves `plans`). The lines of plans left with nothing to change
+    // are the caller's.
+    void prepareAndDeliver(std::vector<DevicePlan>& plans, SeriesContentList& added, QStringList& deviceLines);
     void deliverToDevices(const std::vector<DevicePlan>& plans, QStringList& deviceLines);
     void finishUpdate();
     // The line of a device the update cannot bring to what the page shows
     // for it (buildDeviceChanges' conflicts): what could not be done and why.
     QString conflictLine(const QString& strDevice, const std::vector<UpdateConflict>& conflicts) const;
+    // The line of a device that took the update; what it still lists apart
+    // from what the page shows (ContentRemovalList::standing) and why.
+    QString updatedLine(const QString& strDevice, const std::vector<UpdateConflict>& standing) const;
     // The operator's lines on the content an import or update left out
     // (links, special files, refused pictures, products left without a
     // picture); empty when none was.
@@ -161,15 +168,18 @@ private:
     SeriesContentList m_phaseStartContent;
     QStandardItemModel* m_pDeviceListModel = nullptr;
     QPixmap m_pixClear;
-    QStringList m_failedMessages;
+    QStringList m_failedMessages; // of the device read
     ContentFolderList m_uploadFolders;
     Datacourt::SeriesUpdate m_seriesUpdate;
     Datacourt::ProductUpdate m_productUpdate;
-    // Per-device outcome lines of the last update and the devices that took it.
+    // The notices of the last update (what the preparation left out, then
+    // one line per chosen device), the devices that took it and those that
+    // had nothing to change (sent nothing).
     QStringList m_resultLines;
     QString m_strStagingFolder;
     QString m_strStagingRoot; // of the last update whose preparation succeeded
     QVector<ID> m_updatedIds;
+    QVector<ID> m_unchangedIds;
 };
 
 } // namespace Tapsuite

@@ -699,7 +699,10 @@ TEST_F(ContentUpdate, StoppedStorageListenerFailsTheUpload)
     // The storage listener gone (its announcement withdrawn); the devices still answer their reads.
     Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->clearStorageServer();
     click("m_updatePBtn");
-    EXPECT_EQ(toasts(), (QStringList{"Upload Server Failed"}));
+    // Each chosen device gets its line, as for every other outcome.
+    EXPECT_EQ(toasts(),
+              (QStringList{"Hall: update failed. Upload Server Failed\nLobby: update failed. Upload Server "
+                           "Failed"}));
     EXPECT_TRUE(QDir(stagingFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
