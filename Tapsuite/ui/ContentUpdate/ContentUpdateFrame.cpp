@@ -485,7 +485,7 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
         m_pendingAdditions.clear();
         m_fileContentFileWidget->collectChecked(m_pendingAdditions);
         m_updateFolders = m_scannedFolders;
-        bNothing = m_pendingAdditions.empty();
+        bNothing = m_pendingAdditions.empty() || m_vecID.isEmpty();
     }
     if (bNothing) {
         toast(tr("No Content to Update"));

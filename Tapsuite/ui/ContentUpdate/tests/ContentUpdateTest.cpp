@@ -64,6 +64,19 @@ TEST_F(ContentUpdate, DeviceListTakesOffADeviceOnlyByItsMark)
     EXPECT_EQ(state(), strBefore);
     EXPECT_TRUE(m_frame.pendingAdditions().empty());
     EXPECT_TRUE(toasts().isEmpty());
+
+    // With every device taken off, ticked content has nowhere to go: the
+    // operator is told so and no update is run.
+    clickMark(pView, pModel->index(0, 0));
+    clickMark(pView, pModel->index(0, 0));
+    EXPECT_TRUE(m_frame.deviceIds().isEmpty());
+    pick(makeContent({"Autumn/Leaf/title.png"}));
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    KeelTest::CLogCapture log;
+    ASSERT_TRUE(log.isValid());
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts(), (QStringList{"No Content to Update"}));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("Hologram update to"))) << qPrintable(log.text());
 }
 
 TEST_F(ContentUpdate, NothingToUpdateRightAfterEnteringOneDevice)
