@@ -216,13 +216,12 @@ TEST_F(HologramReviewAttack, APictureTornDuringTheUpdatesReadNeverLeavesAPicture
 }
 
 // A name that starts with a byte order mark (U+FEFF), listed by the device:
-// the tree shows it, and its delete marks must act on it.
-// Disabled, fails now: the tree shows the names without the mark ("Vase",
-// "Winter") and finds no content under the names it shows, so the delete
-// mark of a copy does nothing and that of the series takes the row away
-// until Save shows it again; Update sends nothing and the device keeps both
-// copies and the series.
-TEST_F(HologramReviewAttack, DISABLED_ANameStartingWithAByteOrderMarkCanBeKeptOnceOrRemoved)
+// the tree shows it, and its delete marks must act on it. (The tree used to
+// show the names without the mark ("Vase", "Winter") and found no content
+// under the names it showed, so the delete mark of a copy did nothing and
+// that of the series took the row away until Save showed it again; Update
+// sent nothing and the device kept both copies and the series.)
+TEST_F(HologramReviewAttack, ANameStartingWithAByteOrderMarkCanBeKeptOnceOrRemoved)
 {
     addDevice("Hall",
               "series 4 Spring\nproduct 7 \xEF\xBB\xBFVase\npicture a.png\nproduct 8 \xEF\xBB\xBFVase\n"
