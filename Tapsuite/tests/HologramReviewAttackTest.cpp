@@ -413,11 +413,7 @@ bool spoilJpeg(const QString& strPath, bool bCut)
 // A product whose one picture is a garbled JPEG (its markers whole, its
 // coded data spoiled) has no usable picture: the pick names it and leaves
 // it out, and the update never adds it.
-// Disabled, fails now: the picture check passes both pictures (the JPEG
-// reader decodes them with grey or garbage blocks), the pick names
-// nothing, the folder's tree shows "Autumn{Leaf Oak}" and the device then
-// holds "Leaf[title.jpg]".
-TEST_F(HologramReviewAttack, DISABLED_AProductWhosePictureIsGarbledIsNeverAdded)
+TEST_F(HologramReviewAttack, AProductWhosePictureIsGarbledIsNeverAdded)
 {
     for (const bool bCut : {false, true}) {
         SCOPED_TRACE(bCut ? "coded data cut, end marker put back" : "coded data overwritten");

@@ -707,17 +707,41 @@ TEST_F(PictureRoadsTest, WhatAFileHoldsDecides)
     });
 }
 
-// BROKEN: a JPEG whose header is whole and whose scan is noise ending in an
-// end-of-image marker is taken on both roads (the decoder only warns of
-// corrupt data and hands out a picture of noise).
-TEST_F(PictureRoadsTest, DISABLED_JpegOfNoiseIsRefused)
+// A JPEG whose markers are whole but whose coded data is spoiled is refused
+// on both roads (the decoder only warns of corrupt data and hands out a
+// picture of noise): a scan of noise ending in an end-of-image marker, and
+// an eighth of the scan overwritten at its start, middle or end. The whole
+// JPEG the toolkit wrote is taken.
+TEST_F(PictureRoadsTest, JpegOfNoiseIsRefused)
 {
     const QByteArray jpg = pictureBytes("JPG");
-    QByteArray noise = jpg.left(jpg.indexOf("\xff\xda") + 14);
+    const int nScan = jpg.indexOf("\xff\xda");
+    ASSERT_GT(nScan, 0);
+    QByteArray noise = jpg.left(nScan + 14);
     for (int i = 0; noise.size() < jpg.size() - 2; ++i)
         noise.append(char((i * 97 + 13) & 0x7f));
     noise.append("\xff\xd9", 2);
-    expectEveryRoad({{writeFile(QStringLiteral("noise.jpg"), noise), "The picture cannot be read."}});
+    // The coded data lies after the scan header (its length follows the marker) up to the end-of-image marker.
+    const int nStart = nScan + 2 + ((static_cast<uchar>(jpg[nScan + 2]) << 8) | static_cast<uchar>(jpg[nScan + 3]));
+    const int nEnd = jpg.size() - 2;
+    const int nSpan = (nEnd - nStart) / 8;
+    // Bytes below 0x80 after a byte that is no 0xff: no marker is made or broken.
+    const auto spoiledFrom = [&](int nFrom) {
+        QByteArray bytes = jpg;
+        while (static_cast<uchar>(bytes[nFrom - 1]) == 0xff)
+            ++nFrom;
+        for (int i = nFrom; i < nFrom + nSpan && i < nEnd; ++i)
+            bytes[i] = char((i * 97 + 13) & 0x7f);
+        return bytes;
+    };
+    expectEveryRoad({
+        {writeFile(QStringLiteral("noise.jpg"), noise), "The picture cannot be read."},
+        {writeFile(QStringLiteral("spoiled-start.jpg"), spoiledFrom(nStart)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("spoiled-middle.jpg"), spoiledFrom((nStart + nEnd - nSpan) / 2)),
+         "The picture cannot be read."},
+        {writeFile(QStringLiteral("spoiled-end.jpg"), spoiledFrom(nEnd - nSpan)), "The picture cannot be read."},
+        {writeFile(QStringLiteral("whole.jpg"), jpg), nullptr},
+    });
 }
 
 // An animated GIF (the toolkit's own) is taken whole and refused when its

@@ -317,7 +317,7 @@ void ContentUpdateFrame::readDeviceContent()
 void ContentUpdateFrame::loadDeviceContent()
 {
     SeriesContentList content;
-    if (Tapsuite::readDeviceContent(static_cast<int>(m_vecID.front()), content)) {
+    if (Tapsuite::readDeviceContent(static_cast<int>(m_vecID.constFirst()), content)) {
         emit signalPassContent(content);
         return;
     }

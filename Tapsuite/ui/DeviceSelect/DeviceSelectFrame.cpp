@@ -315,7 +315,7 @@ void DeviceSelectFrame::showSelectedContent()
 void DeviceSelectFrame::readContent()
 {
     SeriesContentList content;
-    if (Tapsuite::readDeviceContent(static_cast<int>(m_vecSelectedId.front()), content)) {
+    if (Tapsuite::readDeviceContent(static_cast<int>(m_vecSelectedId.constFirst()), content)) {
         emit signalPassContent(content);
         return;
     }

@@ -1,5 +1,6 @@
 #include "FailureLog.h"
 
+#include <Datacourt/CThreadWarningCapture.h>
 #include <Keel/CLog.h>
 
 #include <QString>
@@ -33,6 +34,10 @@ LogFunction logFunctionFor(QtMsgType type)
 
 void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    // A check that decodes a picture collects its decoder's warnings on its
+    // own thread, also where this handler was installed after the capture's.
+    if (Datacourt::CThreadWarningCapture::take(type, message))
+        return;
     if (!Keel::CLog::IsInitialised()) {
         if (g_previousHandler)
             g_previousHandler(type, context, message);

@@ -8,7 +8,9 @@ namespace Velmora {
 
 // Routes qDebug/qInfo/qWarning/qCritical/qFatal lines to the program's log
 // at the matching level (debug, info, warn, error, fatal); while the logger
-// is off they go to the handler that was installed before. Call once at
+// is off they go to the handler that was installed before. A warning raised
+// on a thread that captures its warnings (Datacourt::CThreadWarningCapture)
+// goes to that capture instead, whichever of the two handlers came first. Call once at
 // start-up, on the GUI thread, after Keel::CLog::InitLog; the handler itself
 // may run on any thread.
 void InstallQtMessageLog();

@@ -2,6 +2,7 @@
 
 #include "Datacourt/CErrorInfoMgr.h"
 #include "Datacourt/CMaterialStoreEvents.h"
+#include "Datacourt/CThreadWarningCapture.h"
 #include "Datacourt/DatacourtError.h"
 #include "Datacourt/MaterialType.h"
 
@@ -708,28 +709,20 @@ bool gifReachesItsEnd(const uchar* pData, qint64 nSize)
     return false;
 }
 
-} // namespace
-
-int ProgramResourceFunction::limitRefusal(const QString& strPath)
+// Why the picture reader reads may not become a material (limitRefusal),
+// judged by its size and by decoding it whole; ErrNone when it may.
+int readerRefusal(QImageReader& reader)
 {
-    const QFileInfo info(strPath);
-    if (MaterialType::suffix2Type(info.suffix().toStdString()) == MaterialType::Audio)
-        return info.size() > kMaxAudioBytes ? ErrAudioTooLarge : ErrNone;
-    // A folder or a device is no picture (a device may never end).
-    if (!info.isFile())
-        return ErrPictureUnreadable;
-    if (info.size() > kMaxPictureBytes)
-        return ErrPictureTooLarge;
     // The header's size is judged before anything is decoded: a small file
     // may claim a picture too large to hold.
-    QImageReader reader(strPath);
     QSize size = reader.size();
     // A top-down BMP states its height negative, and its reader hands that on.
     if (reader.format() == "bmp" && size.width() > 0 && size.height() < 0)
         size.setHeight(-size.height());
     if (!size.isValid())
         return ErrPictureUnreadable;
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    if (size.width() > ProgramResourceFunction::kMaxPictureSide ||
+        size.height() > ProgramResourceFunction::kMaxPictureSide)
         return ErrPictureTooWide;
     // A picture whose header is whole but whose pixels are not (a file cut
     // short) would become a play item that draws nothing.
@@ -742,12 +735,39 @@ int ProgramResourceFunction::limitRefusal(const QString& strPath)
         : format == "gif"               ? gifReachesItsEnd
                                         : nullptr;
     if (whole) {
-        QFile file(strPath);
+        QFile file(reader.fileName());
         const uchar* pData = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
         if (!pData || !whole(pData, file.size()))
             return ErrPictureUnreadable;
     }
     return ErrNone;
+}
+
+} // namespace
+
+int ProgramResourceFunction::limitRefusal(const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    if (MaterialType::suffix2Type(info.suffix().toStdString()) == MaterialType::Audio)
+        return info.size() > kMaxAudioBytes ? ErrAudioTooLarge : ErrNone;
+    // A folder or a device is no picture (a device may never end).
+    if (!info.isFile())
+        return ErrPictureUnreadable;
+    if (info.size() > kMaxPictureBytes)
+        return ErrPictureTooLarge;
+    QImageReader reader(strPath);
+    if (reader.format() != "jpeg")
+        return readerRefusal(reader);
+    // The JPEG decoder fills spoiled coded data with grey or garbage blocks
+    // and only warns of it: any warning it gives, from the header on, means
+    // the picture cannot be read.
+    const CThreadWarningCapture decoderWarnings;
+    const int nRefusal = readerRefusal(reader);
+    if (decoderWarnings.warnings().isEmpty())
+        return nRefusal;
+    logInfo(QStringLiteral("materials: the decoder warns of %1: %2")
+                .arg(strPath, decoderWarnings.warnings().join(QStringLiteral("; "))));
+    return nRefusal != ErrNone ? nRefusal : ErrPictureUnreadable;
 }
 
 bool ProgramResourceFunction::isPicResOverLimit(const QString& strPath, QString& strMessage)

@@ -543,6 +543,45 @@ TEST_F(ContentTest, APictureCutShortIsRefusedWhereverItIsCut)
     EXPECT_TRUE(pStore->getAllResourceInfo().empty());
 }
 
+// The picture check on several worker threads at once, each judging whole
+// and spoiled JPEGs in turn: a JPEG whose coded data is noise (the decoder
+// only warns of it) is refused, a whole one taken, whatever the decoders of
+// the other threads warn of meanwhile.
+TEST_F(ContentTest, JpegChecksOnSeveralThreadsEachJudgeTheirOwnPicture)
+{
+    QImage picture(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y * 7) % 256, (x * 5 + y * 53) % 256));
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "jpg"));
+    const int nScan = whole.indexOf("\xff\xda");
+    ASSERT_GT(nScan, 0);
+    // Noise below 0x80 after the scan header, up to the end-of-image marker.
+    QByteArray spoiled = whole;
+    for (int i = nScan + 16; i < spoiled.size() - 2; ++i)
+        spoiled[i] = char((i * 97 + 13) & 0x7f);
+    const QString strWhole = writeFile(QStringLiteral("whole.jpg"), whole);
+    const QString strSpoiled = writeFile(QStringLiteral("spoiled.jpg"), spoiled);
+    constexpr int kThreads = 4;
+    constexpr int kChecks = 40;
+    std::atomic<int> nWrong{0};
+    std::vector<std::thread> threads;
+    for (int nThread = 0; nThread < kThreads; ++nThread)
+        threads.emplace_back([&, nThread] {
+            for (int i = 0; i < kChecks; ++i) {
+                const bool bSpoiled = (i + nThread) % 2 == 1;
+                const int nRefusal = ProgramResourceFunction::limitRefusal(bSpoiled ? strSpoiled : strWhole);
+                if (nRefusal != (bSpoiled ? ErrPictureUnreadable : ErrNone))
+                    ++nWrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(nWrong.load(), 0);
+}
+
 // The index of a client that kept no checksums (its table has no column for
 // them): its rows are read as they were, the table gets the column, and a
 // file written from then on has its checksum kept across a restart, so a

@@ -83,8 +83,9 @@ struct DATACOURT_EXPORT ProgramResourceFunction
     // of the refusal (DatacourtError.h), ErrNone when it may. A file that is
     // not audio is judged as a picture: its size limits by its header first,
     // then the whole picture is decoded (ErrPictureUnreadable when it cannot
-    // be, as for a file cut short). The store's import and every chooser
-    // decide by this.
+    // be, as for a file cut short, or when the JPEG decoder warns of spoiled
+    // data while decoding it on the calling thread). The store's import and
+    // every chooser decide by this; it may run on any thread.
     static int limitRefusal(const QString& strPath);
     // False refuses the file; strMessage then holds the refusal's error text,
     // the same that a refused import leaves as the last error.
