@@ -266,13 +266,12 @@ TEST_F(HologramReviewAttack, APictureTornDuringTheUpdatesReadNeverLeavesAPicture
 }
 
 // A name that starts with a byte order mark (U+FEFF), listed by the device:
-// the tree shows it, and its delete marks must act on it.
-// Disabled, fails now: the tree shows the names without the mark ("Vase",
-// "Winter") and finds no content under the names it shows, so the delete
-// mark of a copy does nothing and that of the series takes the row away
-// until Save shows it again; Update sends nothing and the device keeps both
-// copies and the series.
-TEST_F(HologramReviewAttack, DISABLED_ANameStartingWithAByteOrderMarkCanBeKeptOnceOrRemoved)
+// the tree shows it, and its delete marks must act on it. (The tree used to
+// show the names without the mark ("Vase", "Winter") and found no content
+// under the names it showed, so the delete mark of a copy did nothing and
+// that of the series took the row away until Save showed it again; Update
+// sent nothing and the device kept both copies and the series.)
+TEST_F(HologramReviewAttack, ANameStartingWithAByteOrderMarkCanBeKeptOnceOrRemoved)
 {
     addDevice("Hall",
               "series 4 Spring\nproduct 7 \xEF\xBB\xBFVase\npicture a.png\nproduct 8 \xEF\xBB\xBFVase\n"
@@ -288,6 +287,72 @@ TEST_F(HologramReviewAttack, DISABLED_ANameStartingWithAByteOrderMarkCanBeKeptOn
     EXPECT_EQ(QString::fromStdString(rowsOf(deviceTree())).remove(QChar(0xFEFF)).toStdString(), "Spring{Vase{a.png}}");
     click("m_updatePBtn");
     EXPECT_EQ(listing("Hall"), "Spring{\xEF\xBB\xBFVase[a.png]} ");
+}
+
+// Names a device lists with an invisible character at their start or end
+// (a byte order mark, a zero-width space, a non-breaking space), beside a
+// series and a product whose names lack it: each is a name of its own. The
+// tree shows it as the device wrote it, its copy's delete mark acts on it,
+// a product added from a folder of that name lands in that series and not
+// in the look-alike's, and after Update the device lists what the tree
+// showed. (A series name that began with a byte order mark was sent
+// without it, so the device put the product into the look-alike series.)
+TEST_F(HologramReviewAttack, InvisibleCharactersAtTheEndsOfANameKeepItTheDevicesOwn)
+{
+    const QChar bom(0xFEFF);
+    const QChar zeroWidth(0x200B);
+    const QChar noBreak(0x00A0);
+    const struct
+    {
+        const char* szCase;
+        QString strName;
+    } cases[] = {
+        {"a byte order mark first", bom + QStringLiteral("Vase")},
+        {"a byte order mark last", QStringLiteral("Vase") + bom},
+        {"two byte order marks first", QString(2, bom) + QStringLiteral("Vase")},
+        {"a byte order mark alone", QString(bom)},
+        {"a zero-width space first", zeroWidth + QStringLiteral("Vase")},
+        {"a zero-width space last", QStringLiteral("Vase") + zeroWidth},
+        {"a non-breaking space first", noBreak + QStringLiteral("Vase")},
+        {"a non-breaking space last", QStringLiteral("Vase") + noBreak},
+    };
+    int nCase = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        const std::string strHall = "Hall" + std::to_string(++nCase);
+        const std::string strName = c.strName.toUtf8().toStdString();
+        addDevice(strHall,
+                  ("series 4 Spring\nproduct 7 " + strName + "\npicture a.png\nproduct 8 " + strName +
+                   "\npicture c.png\nproduct 9 Vase\npicture v.png\nseries 5 " + strName +
+                   "\nproduct 1 Snow\npicture s.png\nseries 6 Vase\nproduct 1 Ice\npicture i.png\n")
+                      .c_str());
+        enter({strHall});
+        ASSERT_EQ(rowsOf(deviceTree(), row(deviceTree(), QStringLiteral("Spring"), c.strName)),
+                  "Copy 1 of 2{a.png} Copy 2 of 2{c.png}");
+        ASSERT_EQ(rowsOf(deviceTree(), row(deviceTree(), c.strName)), "Snow{s.png}");
+        click("m_editPBtn");
+        clickMark(
+            deviceTree()->treeView(),
+            deviceTree()->treeView()->model()->index(1, 0, row(deviceTree(), QStringLiteral("Spring"), c.strName)));
+        click("m_finishPBtn");
+        click("m_addPBtn");
+        // Jug stays unticked, so only Bowl goes in, beside the device's products.
+        pick(makeContent({c.strName + QStringLiteral("/Bowl/b.png"), c.strName + QStringLiteral("/Jug/j.png")},
+                         QString::fromStdString("invisible-" + strHall)));
+        tick(folderTree(), row(folderTree(), c.strName, QStringLiteral("Bowl")));
+        click("m_addToDevicePBtn");
+        click("m_finishPBtn");
+        EXPECT_EQ(rowsOf(deviceTree(), row(deviceTree(), QStringLiteral("Spring"), c.strName)), "a.png");
+        EXPECT_EQ(rowsOf(deviceTree(), row(deviceTree(), c.strName)), "Bowl{b.png} Snow{s.png}");
+        const std::string strShown = rowsOf(deviceTree());
+        click("m_updatePBtn");
+        ASSERT_EQ(toasts().back(), QString::fromStdString(strHall + ": content updated."));
+        EXPECT_EQ(listing(strHall),
+                  "Spring{" + strName + "[a.png],Vase[v.png]} " + strName +
+                      "{Snow[s.png],Bowl[b.png]} Vase{Ice[i.png]} ");
+        EXPECT_EQ(treeOnEntry(strHall), strShown);
+        click("m_backPBtn");
+    }
 }
 
 // A series a device lists twice under two numbers, where the second number

@@ -42,7 +42,17 @@ QTextCodec* GetGuiTextCodec()
 
 QString ConvertToUnicode(const QByteArray& baText, QTextCodec* pCodec)
 {
-    return Pick(pCodec)->toUnicode(baText);
+    QTextCodec* const pUsed = Pick(pCodec);
+    // A text, not the start of a stream: a byte order mark it begins with
+    // is a character of it (a name a device lists may begin with one), so
+    // the codec must not take it for a header and drop it.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString strText = pUsed->toUnicode(baText.constData(), baText.size(), &state);
+    // A character cut off at the end is held back for more bytes that never
+    // come: it ends the text as the codec shows it in a whole text.
+    if (state.remainingChars > 0)
+        strText += pUsed->toUnicode(baText.right(state.remainingChars));
+    return strText;
 }
 
 QString ConvertToUnicode(const char* szText, QTextCodec* pCodec)
@@ -57,7 +67,10 @@ QString ConvertToUnicode(const std::string& strText, QTextCodec* pCodec)
 
 QByteArray ConvertFromUnicode(const QString& strText, QTextCodec* pCodec)
 {
-    return Pick(pCodec)->fromUnicode(strText);
+    // Nor is a header written: the bytes are the text's alone, as
+    // ConvertToUnicode reads them.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return Pick(pCodec)->fromUnicode(strText.constData(), strText.size(), &state);
 }
 
 void InitGuiLocale(const QLocale& locale)

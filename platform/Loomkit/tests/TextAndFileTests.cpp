@@ -55,6 +55,38 @@ TEST(TextTest, ConversionRoundTripsUtf8WhateverCodecWasOffered)
     InitGuiTextCodec(QTextCodec::codecForLocale());
 }
 
+// A text's invisible characters at its start or end are characters of it,
+// never a header: each conversion keeps them, both ways. A character cut
+// off at the end still shows as one replacement per byte left.
+TEST(TextTest, ConversionKeepsInvisibleCharactersAtTheEnds)
+{
+    const struct
+    {
+        const char* szCase;
+        QByteArray baBytes;
+        QString strText;
+    } cases[] = {
+        {"a byte order mark first", "\xEF\xBB\xBFVase", QChar(0xFEFF) + QStringLiteral("Vase")},
+        {"two byte order marks first", "\xEF\xBB\xBF\xEF\xBB\xBFVase",
+         QString(2, QChar(0xFEFF)) + QStringLiteral("Vase")},
+        {"a byte order mark alone", "\xEF\xBB\xBF", QString(QChar(0xFEFF))},
+        {"a byte order mark last", "Vase\xEF\xBB\xBF", QStringLiteral("Vase") + QChar(0xFEFF)},
+        {"a zero-width space first", "\xE2\x80\x8BVase", QChar(0x200B) + QStringLiteral("Vase")},
+        {"a non-breaking space last", "Vase\xC2\xA0", QStringLiteral("Vase") + QChar(0x00A0)},
+        {"a tab first", "\tVase", QStringLiteral("\tVase")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        EXPECT_EQ(ConvertToUnicode(c.baBytes), c.strText);
+        EXPECT_EQ(ConvertToUnicode(c.baBytes.toStdString()), c.strText);
+        EXPECT_EQ(ConvertToUnicode(c.baBytes.constData()), c.strText);
+        EXPECT_EQ(ConvertFromUnicode(c.strText), c.baBytes);
+    }
+    const QString strCut = QStringLiteral("ab") + QString(2, QChar::ReplacementCharacter);
+    EXPECT_EQ(ConvertToUnicode(QByteArray("ab\xE2\x80")), strCut);
+    EXPECT_EQ(ConvertToUnicode(QByteArray("\xEF\xBB")), QString(2, QChar::ReplacementCharacter));
+}
+
 TEST(FileTest, ReadAllOfMissingFileIsEmptyAndListsSkipMissingFiles)
 {
     QTemporaryDir dir;

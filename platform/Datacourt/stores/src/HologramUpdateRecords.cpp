@@ -1,5 +1,6 @@
 #include "Datacourt/HologramUpdateRecords.h"
 
+#include <QTextCodec>
 #include <QXmlStreamWriter>
 
 namespace Datacourt {
@@ -8,12 +9,20 @@ const char* const kContentUpdateRequest = "PUT /Quorvex/Publish/ProductMgr/conte
 
 namespace {
 
+// A name as the device listed it: QString::fromUtf8 would take a byte
+// order mark at its start for a header and drop it.
+QString nameText(const std::string& strName)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForMib(106)->toUnicode(strName.data(), static_cast<int>(strName.size()), &state);
+}
+
 void writeEntry(QXmlStreamWriter& writer, const char* szElement, int nFlag, const std::string& strName)
 {
     writer.writeStartElement(QLatin1String(szElement));
     writer.writeAttribute(QStringLiteral("flag"), QString::number(nFlag));
     if (!strName.empty())
-        writer.writeAttribute(QStringLiteral("name"), QString::fromUtf8(strName.c_str()));
+        writer.writeAttribute(QStringLiteral("name"), nameText(strName));
 }
 
 void writeLocation(QXmlStreamWriter& writer, const std::string& strAddress, const std::string& strLocation)

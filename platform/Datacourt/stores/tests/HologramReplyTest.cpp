@@ -1,4 +1,5 @@
 #include <Datacourt/HologramContentRecords.h>
+#include <Datacourt/HologramUpdateRecords.h>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,51 @@ TEST(HologramReply, SeriesListIsReadWithNamesAsUtf8Bytes)
 
     EXPECT_EQ(HologramReply::kParseOk, list.parse("<ProductSeriesList/>"));
     EXPECT_TRUE(list.series.empty());
+}
+
+// A name a device lists is its own to the last byte, also with an
+// invisible character at its start or end: read from its answer as those
+// bytes, and written back in an update body so that the device reads the
+// same name. A tab the device writes as a reference is a tab.
+TEST(HologramReply, NamesKeepEveryCharacterFromTheAnswerToTheUpdateBody)
+{
+    const struct
+    {
+        const char* szCase;
+        const char* szListed; // the name attribute as the device writes it
+        const char* szName;   // the name's bytes
+        const char* szSent;   // the name attribute in the update body
+    } cases[] = {
+        {"a byte order mark first", "\xEF\xBB\xBFVase", "\xEF\xBB\xBFVase", "\xEF\xBB\xBFVase"},
+        {"a byte order mark alone", "\xEF\xBB\xBF", "\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+        {"a byte order mark last", "Vase\xEF\xBB\xBF", "Vase\xEF\xBB\xBF", "Vase\xEF\xBB\xBF"},
+        {"a zero-width space first", "\xE2\x80\x8BVase", "\xE2\x80\x8BVase", "\xE2\x80\x8BVase"},
+        {"a zero-width space last", "Vase\xE2\x80\x8B", "Vase\xE2\x80\x8B", "Vase\xE2\x80\x8B"},
+        {"a non-breaking space first", "\xC2\xA0Vase", "\xC2\xA0Vase", "\xC2\xA0Vase"},
+        {"a non-breaking space last", "Vase\xC2\xA0", "Vase\xC2\xA0", "Vase\xC2\xA0"},
+        {"spaces at both ends", " Vase ", " Vase ", " Vase "},
+        {"a tab written as a reference", "&#9;Vase", "\tVase", "&#9;Vase"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        ProductSeriesList list;
+        ASSERT_EQ(HologramReply::kParseOk,
+                  list.parse(std::string("<ProductSeriesList><ProductSeries flag=\"4\" name=\"") + c.szListed +
+                             "\"><Product flag=\"7\" name=\"" + c.szListed +
+                             "\"/></ProductSeries></ProductSeriesList>"));
+        ASSERT_EQ(1u, list.series.size());
+        ASSERT_EQ(1u, list.series[0].products.size());
+        EXPECT_EQ(c.szName, list.series[0].name);
+        EXPECT_EQ(c.szName, list.series[0].products[0].name);
+
+        ProductUpdate update;
+        update.series.push_back({4, list.series[0].name, {{7, list.series[0].products[0].name, "/p"}}});
+        const std::string strBody = contentUpdateXml(SeriesUpdate(), update, {}, {}, "http://h:1");
+        EXPECT_NE(strBody.find(std::string("<ProductSeries flag=\"4\" name=\"") + c.szSent + "\">"), std::string::npos)
+            << strBody;
+        EXPECT_NE(strBody.find(std::string("<Product flag=\"7\" name=\"") + c.szSent + "\" url="), std::string::npos)
+            << strBody;
+    }
 }
 
 TEST(HologramReply, StatusReplyGivesItsSubStatus)

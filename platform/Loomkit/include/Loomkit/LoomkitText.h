@@ -17,6 +17,9 @@ namespace Loomkit {
 LOOMKIT_EXPORT void InitGuiTextCodec(QTextCodec* pCodec);
 LOOMKIT_EXPORT QTextCodec* GetGuiTextCodec();
 
+// Each keeps every character of the text, also a byte order mark, a
+// zero-width or a non-breaking space at its start or end: the bytes are a
+// text of their own, no stream with a header to read or write.
 LOOMKIT_EXPORT QString ConvertToUnicode(const QByteArray& baText, QTextCodec* pCodec = nullptr);
 LOOMKIT_EXPORT QString ConvertToUnicode(const char* szText, QTextCodec* pCodec = nullptr);
 LOOMKIT_EXPORT QString ConvertToUnicode(const std::string& strText, QTextCodec* pCodec = nullptr);
