@@ -61,7 +61,28 @@ protected:
     void TearDown() override
     {
         m_pPage.reset();
+        if (m_bSchedulesOpen)
+            Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance()->unInitManager();
         ReleaseFixture::TearDown();
+    }
+
+    // Stores a schedule of that name and type, the schedule store opened
+    // for the test on first use; returns its number, 0 when it failed.
+    unsigned writeSchedule(const std::string& strName, const std::string& strType = Datacourt::ScheduleXML::kTypeDaily,
+                           int nDefaultProgram = 0)
+    {
+        auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
+        if (!m_bSchedulesOpen) {
+            m_bSchedulesOpen = pSchedules->initManager();
+            EXPECT_TRUE(m_bSchedulesOpen) << "the schedule store did not open";
+        }
+        Datacourt::ScheduleXML::ScheduleInfo schedule;
+        schedule.name = strName;
+        schedule.scheduleType = strType;
+        schedule.defaultProgramId = nDefaultProgram;
+        unsigned nSchedule = 0;
+        EXPECT_TRUE(pSchedules->writeScheduleFile(schedule, &nSchedule)) << strName;
+        return nSchedule;
     }
 
     template<class T>
@@ -107,6 +128,7 @@ protected:
     void clickRelease() { QTest::mouseClick(child<QAbstractButton>("pushButtonRelease"), Qt::LeftButton); }
 
     std::unique_ptr<CreateScheduleReleseTask> m_pPage;
+    bool m_bSchedulesOpen = false;
 };
 
 } // namespace
@@ -365,14 +387,8 @@ TEST_F(CreateReleasePageTest, ARelativeExportPathIsRefusedBeforeAnythingIsWritte
     QTemporaryDir work;
     QTemporaryDir drive;
     ASSERT_TRUE(work.isValid() && drive.isValid());
-    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
-    ASSERT_TRUE(pSchedules->initManager());
-    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
-    Datacourt::ScheduleXML::ScheduleInfo schedule;
-    schedule.name = "lobby";
-    schedule.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
-    unsigned nSchedule = 0;
-    ASSERT_TRUE(pSchedules->writeScheduleFile(schedule, &nSchedule));
+    const unsigned nSchedule = writeSchedule("lobby");
+    ASSERT_NE(0U, nSchedule);
     // The working folder is one of the test's own, one below its top, so
     // that a path going up stays inside it too.
     const QString strWorking = work.path() + QStringLiteral("/working");
@@ -430,20 +446,9 @@ TEST_F(CreateReleasePageTest, ExportShowsItsOwnCauseAndANewPageStartsAfresh)
 {
     QTemporaryDir drive;
     ASSERT_TRUE(drive.isValid());
-    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
-    ASSERT_TRUE(pSchedules->initManager());
-    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
-    Datacourt::ScheduleXML::ScheduleInfo empty;
-    empty.name = "empty";
-    empty.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
-    unsigned nEmpty = 0;
-    ASSERT_TRUE(pSchedules->writeScheduleFile(empty, &nEmpty));
-    Datacourt::ScheduleXML::ScheduleInfo orphan;
-    orphan.name = "orphan";
-    orphan.scheduleType = Datacourt::ScheduleXML::kTypeDefault;
-    orphan.defaultProgramId = 4711;
-    unsigned nOrphan = 0;
-    ASSERT_TRUE(pSchedules->writeScheduleFile(orphan, &nOrphan));
+    const unsigned nEmpty = writeSchedule("empty");
+    const unsigned nOrphan = writeSchedule("orphan", Datacourt::ScheduleXML::kTypeDefault, 4711);
+    ASSERT_TRUE(nEmpty != 0 && nOrphan != 0);
 
     m_pPage->show();
     auto* pCombo = child<QComboBox>("comboBoxExportPath");
@@ -485,14 +490,8 @@ TEST_F(CreateReleasePageTest, ExportShowsItsOwnCauseAndANewPageStartsAfresh)
 // or behind the link changes.
 TEST_F(CreateReleasePageTest, AnExportOntoADataFolderThatIsALinkOrNoFolderSaysWhy)
 {
-    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
-    ASSERT_TRUE(pSchedules->initManager());
-    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
-    Datacourt::ScheduleXML::ScheduleInfo schedule;
-    schedule.name = "lobby";
-    schedule.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
-    unsigned nSchedule = 0;
-    ASSERT_TRUE(pSchedules->writeScheduleFile(schedule, &nSchedule));
+    const unsigned nSchedule = writeSchedule("lobby");
+    ASSERT_NE(0U, nSchedule);
     m_pPage->show();
     auto* pCombo = child<QComboBox>("comboBoxExportPath");
     auto* pExport = child<QAbstractButton>("pushButtonExport");
@@ -565,17 +564,9 @@ TEST_F(CreateReleasePageTest, AnExportThatFitsOnlyWithoutTheEarlierOneAsksFirst)
     QTemporaryDir drive;
     ASSERT_TRUE(drive.isValid());
     const QString strTarget = drive.path() + QStringLiteral("/infoData");
-    auto* pSchedules = Keel::CSingleton<Datacourt::CPlayScheduleEditor>::Instance();
-    ASSERT_TRUE(pSchedules->initManager());
-    const std::shared_ptr<void> stopSchedules(nullptr, [pSchedules](void*) { pSchedules->unInitManager(); });
-    unsigned nSmall = 0;
-    unsigned nBig = 0;
-    for (unsigned* pId : {&nSmall, &nBig}) {
-        Datacourt::ScheduleXML::ScheduleInfo schedule;
-        schedule.name = pId == &nSmall ? std::string("small") : std::string(3000, 'b');
-        schedule.scheduleType = Datacourt::ScheduleXML::kTypeDaily;
-        ASSERT_TRUE(pSchedules->writeScheduleFile(schedule, pId));
-    }
+    const unsigned nSmall = writeSchedule("small");
+    const unsigned nBig = writeSchedule(std::string(3000, 'b'));
+    ASSERT_TRUE(nSmall != 0 && nBig != 0);
     CSmallDrive smallDrive(drive.path(), qint64(1) << 40);
 
     m_pPage->show();
