@@ -123,9 +123,11 @@ protected:
         }
     }
 
-    // Clicks refresh and waits until the new inquiry round is over for
-    // these terminals: each received its first sending and every repeat,
-    // and answered it when bAnswering.
+    // Clicks refresh and waits until an inquiry round begun since is over
+    // for these terminals: each received its first sending and every
+    // repeat, and answered it when bAnswering. Any such round will do: the
+    // panel's own refresh cycle may begin one meanwhile, which ends the
+    // click's round before its repeats are sent.
     void refreshRound(const std::vector<termsim::CLanTerminal*>& terminals, bool bAnswering = true)
     {
         std::set<uint32_t> before;
@@ -133,15 +135,7 @@ protected:
             const std::set<uint32_t> rounds = inquiryRounds(*pTerminal);
             before.insert(rounds.begin(), rounds.end());
         }
-        QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
-        uint32_t nRound = 0;
-        ASSERT_TRUE(vlmtest::waitUntil([&] {
-            for (uint32_t nSeen : inquiryRounds(*terminals.front()))
-                if (!before.count(nSeen))
-                    nRound = nSeen;
-            return nRound != 0;
-        })) << "the refresh's inquiry did not come";
-        ASSERT_TRUE(vlmtest::waitUntil([&] {
+        const auto roundOver = [&](uint32_t nRound) {
             for (termsim::CLanTerminal* pTerminal : terminals) {
                 int nInquiries = 0;
                 bool bAnswered = false;
@@ -150,8 +144,36 @@ protected:
                     return false;
             }
             return true;
-        })) << "round "
-            << nRound;
+        };
+        QTest::mouseClick(button("m_freshBtn"), Qt::LeftButton);
+        std::set<uint32_t> begun;
+        ASSERT_TRUE(vlmtest::waitUntil([&] {
+            for (uint32_t nRound : inquiryRounds(*terminals.front())) {
+                if (before.count(nRound))
+                    continue;
+                begun.insert(nRound);
+                if (roundOver(nRound))
+                    return true;
+            }
+            return false;
+        })) << (begun.empty() ? "the refresh's inquiry did not come"
+                              : "no round begun since the refresh was over for every terminal")
+            << "; the first terminal's datagrams: " << datagramsOf(*terminals.front());
+    }
+
+    // The terminal's datagrams in order, each as its direction, frame type
+    // and sequence, for a failure's message.
+    static std::string datagramsOf(termsim::CLanTerminal& terminal)
+    {
+        std::string strLog;
+        for (const termsim::SLanDatagram& datagram : terminal.rawLog()) {
+            uplinqwire::SFrame frame;
+            const bool bFrame = uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame);
+            strLog += datagram.bSent ? " >" : " <";
+            strLog +=
+                bFrame ? std::to_string(int(frame.eType)) + '/' + std::to_string(frame.nSequence) : std::string("?");
+        }
+        return strLog;
     }
 
     // Runs the network-parameter dialog on the serial's row with these fields.
