@@ -14,12 +14,14 @@
 #include <Datacourt/CUserManager.h>
 #include <Datacourt/MultiTemplateManager.h>
 #include <Datacourt/UpgradePortManager.h>
+#include <Keel/FileUtil.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -126,15 +128,24 @@ TEST(HelpersTest, DeviceStateLoopRunsPostedTasksOnItsOwnThread)
     EXPECT_FALSE(pLoop->IsRunning());
 }
 
+// Files lie in the program's folder (Keel's, which other tests of this
+// process may have moved, so it is set here and given back) until a caller
+// sets a folder of its own.
 TEST(HelpersTest, FilesLieInTheProgramFolderOrTheOneACallerSet)
 {
     ensureApplication();
+    const std::string strKeelFolder = Keel::FileUtil::GetCurExeDir();
+    const std::shared_ptr<void> restore(nullptr, [strKeelFolder](void*) {
+        Keel::FileUtil::InitCurExeDirUtf8(strKeelFolder);
+        CDatacourt::setProgramFolder(QString());
+    });
     CDatacourt::setProgramFolder(QString());
-    EXPECT_EQ(QCoreApplication::applicationDirPath() + "/", CDatacourt::programFolder());
+    EXPECT_EQ(QString::fromStdString(strKeelFolder), CDatacourt::programFolder());
+    ASSERT_TRUE(Keel::FileUtil::InitCurExeDirUtf8("/opt/Velmora"));
+    EXPECT_EQ("/opt/Velmora/", CDatacourt::programFolder());
     CDatacourt::setProgramFolder("/tmp/stage");
     EXPECT_EQ("/tmp/stage/", CDatacourt::programFolder());
     EXPECT_EQ("/tmp/stage/db/ReleaseDB.db", CDatacourt::databasePath("ReleaseDB"));
-    CDatacourt::setProgramFolder(QString());
 }
 
 TEST(HelpersTest, CachedImageFollowsItsFileAndKeepsTheLentObject)
