@@ -36,6 +36,10 @@ TEST_F(CUplinqFixture, ATerminalRebootingAtItsOwnAddressRegistersOnceItsOldLinkI
     for (int nReboot = 0; nReboot < 3; ++nReboot) {
         SCOPED_TRACE("reboot " + std::to_string(nReboot));
         const std::unique_ptr<CFrameLink> silent = std::move(link); // power lost: never closed, never heard again
+        // The link dropped in the reboot before is told offline after the
+        // id is free again, so it may be told after that reboot's return
+        // registered: it must be in before this reboot counts its own.
+        ASSERT_TRUE(m_host.waitFor([&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) >= size_t(nReboot); }));
         const size_t nOffline = countOf(m_host, NET_UCMS_DEV_OFFLINE);
         const auto dropped = [&] { return countOf(m_host, NET_UCMS_DEV_OFFLINE) > nOffline; };
         uint32_t nResult = kNoAnswer;
