@@ -739,7 +739,8 @@ TEST_F(HologramReviewAttack, AnEmptyProductFolderTheTreeShowsReachesTheDevice)
 
 // A picture spoiled in ways the pick or the staging copy must see: a JPEG
 // whose coded data is garbled (overwritten, or cut with its end marker put
-// back), a picture of no bytes, a torn picture whose suffix is in capitals.
+// back), a picture of no bytes, a torn picture whose suffix is in capitals,
+// text under a picture's name.
 // Spoiled before the pick, the pick names the product and leaves it out;
 // spoiled after it, the update names it. Either way no device gets the
 // product or the spoiled file, on the single device's page (series form) and
@@ -760,6 +761,12 @@ TEST_F(HologramReviewAttack, APictureSpoiledBeforeOrAfterThePickNeverReachesAnyD
         {"garbled JPEG, coded data cut, end marker put back", "title.jpeg", spoilJpeg, true},
         {"no bytes", "title.png", zeroSize, false},
         {"torn, suffix in capitals", "TITLE.JPG", torn, false},
+        {"text under a picture's name", "title.png",
+         [](const QString& strPath, bool) {
+             QFile file(strPath);
+             return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("not a picture\n") == 14;
+         },
+         false},
     };
     const QString strLeftOut =
         QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.");
@@ -873,7 +880,7 @@ void HologramReviewAttack::putNamedProduct(const QString& strName, const std::st
     click("m_backPBtn");
 }
 
-// Names with characters XML treats specially (&, <, >, quotes, a literal
+// Names with characters that mean markup in XML (&, <, >, quotes, a literal
 // "&amp;", "]]>"), a leading space, and names of 190 bytes (ASCII, and
 // UTF-8 of three bytes a character): each a name of its own to the last
 // character, as folder names and as names a device lists.
@@ -1177,6 +1184,61 @@ TEST_F(HologramReviewAttack, DISABLED_APictureAddedAfterThePickNeverReachesTheDe
 {
     changeFolderAfterPick([](const QString& strRoot) { return writeContentFile(strRoot + "/Autumn/Leaf/late.png"); },
                           "Leaf[l.png],Pine[p.png]");
+}
+
+// The device changes after it answered the Update's read and before the
+// update reaches it: another copy of the product being replaced comes. The
+// device must then hold the product once with the folder's picture, or the
+// page must not say "content updated." as if it did. Both pages.
+// BREAKS: on both pages the device then holds
+// "Spring{Vase[new.png],Vase[late.png]}" while its line says "content
+// updated." and the tree showed Vase once at Update (the single device's
+// tree, read again after it, shows "Copy 1 of 2{new.png} Copy 2 of
+// 2{late.png}"). The request cannot name a copy it never saw; only a read
+// after the update could make the line tell the operator.
+// Reproduce: --gtest_also_run_disabled_tests
+// --gtest_filter='HologramReviewAttack.*ACopyAddedBetweenTheReadAndTheSend*'.
+TEST_F(HologramReviewAttack, DISABLED_ACopyAddedBetweenTheReadAndTheSendIsNotLeftBeside)
+{
+    const QString strContent = makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"});
+    for (const bool bSeveral : {false, true}) {
+        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+        const std::string strHall = bSeveral ? "HallM" : "HallS";
+        termsim::CTerminal& hall = addDevice(strHall, "series 4 Spring\nproduct 7 Vase\npicture a.png\n");
+        const auto behind = m_behind.at(strHall);
+        const int nUpdateRead = bSeveral ? 1 : 2;
+        watchReads(hall, strHall, [behind, nUpdateRead](int nRead) -> std::optional<std::string> {
+            if (nRead != nUpdateRead)
+                return std::nullopt;
+            termsim::HologramContent content;
+            behind([&content](termsim::HologramContent& held) { content = held; });
+            behind([](termsim::HologramContent& held) {
+                held[0].vecProducts.push_back({8, "Vase", {"late.png"}, {}});
+            });
+            return termsim::hologramSeriesReply(content);
+        });
+        std::vector<std::string> chosen{strHall};
+        if (bSeveral) {
+            addDevice("LobbyM", "series 1 Winter\n");
+            chosen.push_back("LobbyM");
+        }
+        openForAdding(chosen);
+        pick(strContent);
+        tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+        if (!bSeveral) {
+            click("m_addToDevicePBtn");
+            click("m_finishPBtn");
+        }
+        click("m_updatePBtn");
+        const QStringList lines = toasts().back().split('\n');
+        const bool bSaidUpdated =
+            deviceLines(lines, strHall) == QStringList{QString::fromStdString(strHall + ": content updated.")};
+        if (bSaidUpdated) {
+            EXPECT_EQ(listing(strHall), "Spring{Vase[new.png]} ")
+                << lines.join('|').toStdString() << "; tree: " << (bSeveral ? "" : rowsOf(deviceTree()));
+        }
+        click("m_backPBtn");
+    }
 }
 
 } // namespace
