@@ -1241,4 +1241,37 @@ TEST_F(HologramReviewAttack, DISABLED_ACopyAddedBetweenTheReadAndTheSendIsNotLef
     }
 }
 
+// Repeated Updates on the multi-device page beside a device that cannot
+// fetch: each Update gives every chosen device one line, the device that
+// cannot fetch keeps what it held each time, the other holds the product
+// once however often it is sent. Back and in again with the same devices
+// leaves nothing ticked: Update then reads and sends nothing.
+TEST_F(HologramReviewAttack, RepeatedUpdatesAndBackOnTheMultiDevicePage)
+{
+    termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\nproduct 1 Vase\npicture v.png\n");
+    termsim::CTerminal& far = addDevice("Far", "series 1 Winter\n", false);
+    const std::string strFar = listing("Far");
+    enter({"Hall", "Far"});
+    pick(makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"}));
+    tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+    for (int nUpdate = 1; nUpdate <= 2; ++nUpdate) {
+        SCOPED_TRACE(nUpdate);
+        click("m_updatePBtn");
+        const QStringList lines = toasts().back().split('\n');
+        ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+        EXPECT_EQ(deviceLines(lines, "Hall").size(), 1) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("Far: update failed. "))) << lines.join('|').toStdString();
+        EXPECT_EQ(listing("Hall"), "Spring{Vase[new.png]} ");
+        EXPECT_EQ(listing("Far"), strFar);
+    }
+    const size_t nHall = hall.receivedCount("xml");
+    const size_t nFar = far.receivedCount("xml");
+    click("m_backPBtn");
+    enter({"Hall", "Far"});
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
+    EXPECT_EQ(hall.receivedCount("xml"), nHall);
+    EXPECT_EQ(far.receivedCount("xml"), nFar);
+}
+
 } // namespace
