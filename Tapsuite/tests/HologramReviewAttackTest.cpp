@@ -69,6 +69,53 @@ protected:
                                                QStringLiteral(": ")));
     }
 
+    // A series's products on the device by name, each with its files and,
+    // when listed more than once, how often: "Leaf[l.png],Pine[p.png]".
+    std::string productsOf(const std::string& strDevice, const std::string& strSeries)
+    {
+        const SeriesContentList content = deviceContent(strDevice);
+        if (!content.count(strSeries))
+            return "(no series)";
+        std::string strText;
+        for (const auto& product : content.at(strSeries).products) {
+            strText += (strText.empty() ? "" : ",") + product.first + "[";
+            std::string strFiles;
+            for (const ContentFile& file : product.second.files)
+                strFiles += (strFiles.empty() ? "" : "|") + file.name;
+            strText += strFiles + "]";
+            if (product.second.listings.size() > 1)
+                strText += "x" + std::to_string(product.second.listings.size());
+        }
+        return strText;
+    }
+
+    // From now on the device writes a tab, line feed or carriage return in
+    // an attribute value as a character reference, as XML needs to keep it.
+    void answerWithCharacterReferences(termsim::CTerminal& terminal, const std::string& strDevice)
+    {
+        const auto behind = m_behind.at(strDevice);
+        terminal.setXmlHandler(uplinqwire::EXmlMethod::Get, termsim::kHologramSeriesUrl, [behind](const std::string&) {
+            termsim::HologramContent content;
+            behind([&content](termsim::HologramContent& held) { content = held; });
+            std::string strReply;
+            bool bInTag = false;
+            bool bInValue = false;
+            for (const char ch : termsim::hologramSeriesReply(content)) {
+                bInTag = ch == '<' ? true : (ch == '>' && !bInValue ? false : bInTag);
+                bInValue = bInTag && ch == '"' ? !bInValue : bInValue;
+                if (bInValue && (ch == '\t' || ch == '\n' || ch == '\r'))
+                    strReply += "&#" + std::to_string(static_cast<int>(ch)) + ";";
+                else
+                    strReply += ch;
+            }
+            return strReply;
+        });
+    }
+
+    void putNamedProduct(const QString& strName, const std::string& strSuffix);
+    void changeFolderAfterPick(const std::function<bool(const QString&)>& change, const char* szAfter);
+    int m_nRun = 0; // numbers the devices and folders of a test's runs
+
     size_t updatesReceived(termsim::CTerminal& terminal)
     {
         size_t nUpdates = 0;
@@ -688,6 +735,543 @@ TEST_F(HologramReviewAttack, AnEmptyProductFolderTheTreeShowsReachesTheDevice)
             }
         }
     }
+}
+
+// A picture spoiled in ways the pick or the staging copy must see: a JPEG
+// whose coded data is garbled (overwritten, or cut with its end marker put
+// back), a picture of no bytes, a torn picture whose suffix is in capitals,
+// text under a picture's name.
+// Spoiled before the pick, the pick names the product and leaves it out;
+// spoiled after it, the update names it. Either way no device gets the
+// product or the spoiled file, on the single device's page (series form) and
+// on the multi-device page (product form, one device holding the series),
+// and each chosen device gets one line.
+TEST_F(HologramReviewAttack, APictureSpoiledBeforeOrAfterThePickNeverReachesAnyDevice)
+{
+    const auto zeroSize = [](const QString& strPath, bool) { return QFile::resize(strPath, 0); };
+    const auto torn = [](const QString& strPath, bool) { return writeContentFile(strPath, true); };
+    const struct
+    {
+        const char* szCase;
+        const char* szPicture;
+        std::function<bool(const QString&, bool)> spoil;
+        bool bCut;
+    } spoils[] = {
+        {"garbled JPEG, coded data overwritten", "title.jpg", spoilJpeg, false},
+        {"garbled JPEG, coded data cut, end marker put back", "title.jpeg", spoilJpeg, true},
+        {"no bytes", "title.png", zeroSize, false},
+        {"torn, suffix in capitals", "TITLE.JPG", torn, false},
+        {"text under a picture's name", "title.png",
+         [](const QString& strPath, bool) {
+             QFile file(strPath);
+             return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("not a picture\n") == 14;
+         },
+         false},
+    };
+    const QString strLeftOut =
+        QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.");
+    int nRun = 0;
+    for (const auto& s : spoils) {
+        for (const bool bAfterPick : {false, true}) {
+            for (const bool bSeveral : {false, true}) {
+                SCOPED_TRACE(s.szCase);
+                SCOPED_TRACE(bAfterPick ? "spoiled after the pick" : "spoiled before the pick");
+                SCOPED_TRACE(bSeveral ? "several devices, product form" : "one device, series form");
+                const std::string strSuffix = std::to_string(++nRun);
+                const std::string strHall = "Hall" + strSuffix;
+                const std::string strLobby = "Lobby" + strSuffix;
+                const QString strPicture = QStringLiteral("Autumn/Leaf/") + QLatin1String(s.szPicture);
+                const QString strContent =
+                    makeContent({strPicture, "Autumn/Pine/p.png"}, QString::fromStdString("spoiled-" + strSuffix));
+                if (!bAfterPick) {
+                    ASSERT_TRUE(s.spoil(strContent + "/" + strPicture, s.bCut));
+                }
+                std::vector<std::string> chosen{strHall};
+                addDevice(strHall,
+                          bSeveral ? "series 1 Autumn\nproduct 1 Oak\npicture o.png\n"
+                                   : "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+                if (bSeveral) {
+                    addDevice(strLobby, "series 1 Winter\n");
+                    chosen.push_back(strLobby);
+                }
+                openForAdding(chosen);
+                const QStringList picked = pickNotices(strContent);
+                EXPECT_EQ(picked.contains(strLeftOut), !bAfterPick) << picked.join('|').toStdString();
+                EXPECT_EQ(rowsOf(folderTree()), bAfterPick ? "Autumn{Leaf Pine}" : "Autumn{Pine}");
+                // Both products ticked one by one: the series chosen whole, nothing replaced on Hall.
+                tick(folderTree(), row(folderTree(), "Autumn", "Pine"));
+                if (bAfterPick)
+                    tick(folderTree(), row(folderTree(), "Autumn", "Leaf"));
+                if (!bSeveral) {
+                    click("m_addToDevicePBtn");
+                    click("m_finishPBtn");
+                }
+                if (bAfterPick) {
+                    ASSERT_TRUE(s.spoil(strContent + "/" + strPicture, s.bCut));
+                }
+                click("m_updatePBtn");
+                const QStringList lines = toasts().back().split('\n');
+                if (bAfterPick) {
+                    EXPECT_TRUE(lines.contains(strLeftOut)) << lines.join('|').toStdString();
+                }
+                for (const std::string& strDevice : chosen) {
+                    EXPECT_EQ(deviceLines(lines, strDevice).join('|').toStdString(), strDevice + ": content updated.")
+                        << lines.join('|').toStdString();
+                    EXPECT_EQ(heldProducts(strDevice).count({"Autumn", "Leaf"}), 0u) << listing(strDevice);
+                    EXPECT_EQ(heldProducts(strDevice).count({"Autumn", "Pine"}), 1u) << listing(strDevice);
+                    EXPECT_EQ(listing(strDevice).find(s.szPicture), std::string::npos) << listing(strDevice);
+                }
+                if (bSeveral) {
+                    EXPECT_EQ(heldProducts(strHall).count({"Autumn", "Oak"}), 1u) << listing(strHall);
+                }
+                click("m_backPBtn");
+            }
+        }
+    }
+}
+
+// Puts a product named strName into a series of that name on three
+// devices: Held lists that series with a product of that name (written in
+// its answer with character references where XML needs them), Fresh and
+// Alone do not. Held and Fresh get it on the multi-device page, Alone its
+// series whole on its own page. After Update each lists it once as the
+// tree showed it, Held with its own product of that name replaced.
+void HologramReviewAttack::putNamedProduct(const QString& strName, const std::string& strSuffix)
+{
+    const std::string strN = strName.toUtf8().toStdString();
+    const std::string strHeld = "Held" + strSuffix;
+    const std::string strFresh = "Fresh" + strSuffix;
+    const std::string strAlone = "Alone" + strSuffix;
+    const QString strContent =
+        makeContent({strName + "/" + strName + "/v.png"}, QString::fromStdString("named-" + strSuffix));
+    // A content file cannot write every name: the device renames its own series and product.
+    termsim::CTerminal& held =
+        addDevice(strHeld, "series 4 X\nproduct 1 Old\npicture o.png\nproduct 2 X\npicture n.png\n");
+    m_behind.at(strHeld)([strN](termsim::HologramContent& content) {
+        content[0].strName = strN;
+        content[0].vecProducts[1].strName = strN;
+    });
+    answerWithCharacterReferences(held, strHeld);
+    ASSERT_EQ(listing(strHeld), strN + "{Old[o.png]," + strN + "[n.png]} ") << "the device's own list";
+    addDevice(strFresh, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+    addDevice(strAlone, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+
+    enter({strHeld, strFresh});
+    pick(strContent);
+    tick(folderTree(), row(folderTree(), strName, strName));
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts().back().toStdString(), strHeld + ": content updated.\n" + strFresh + ": content updated.");
+    EXPECT_EQ(listing(strHeld), strN + "{Old[o.png]," + strN + "[v.png]} ");
+    const Names added{{strN, {strN}}, {"Winter", {"Snow"}}};
+    EXPECT_EQ(text(namesOf(deviceContent(strFresh))), text(added)) << listing(strFresh);
+    click("m_backPBtn");
+
+    enter({strAlone});
+    click("m_addPBtn");
+    pick(strContent);
+    tick(folderTree(), row(folderTree(), strName));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    const std::string strShown = rowsOf(deviceTree());
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts().back().toStdString(), strAlone + ": content updated.");
+    EXPECT_EQ(text(namesOf(deviceContent(strAlone))), text(added)) << listing(strAlone);
+    EXPECT_EQ(treeOnEntry(strAlone), strShown);
+    click("m_backPBtn");
+}
+
+// Names with characters that mean markup in XML (&, <, >, quotes, a literal
+// "&amp;", "]]>"), a leading space, and names of 190 bytes (ASCII, and
+// UTF-8 of three bytes a character): each a name of its own to the last
+// character, as folder names and as names a device lists.
+TEST_F(HologramReviewAttack, NamesWithMarkupOrLeadingSpacesAreKeptToTheLastCharacter)
+{
+    const QString strNames[] = {
+        QStringLiteral("Tom & Jerry"),
+        QStringLiteral("<Vase>"),
+        QStringLiteral("\"Quoted\" 'single'"),
+        QStringLiteral("&amp;"),
+        QStringLiteral("]]>"),
+        QStringLiteral(" Lead"),
+        QString(190, QLatin1Char('v')),
+        QString(63, QChar(0x6C49)) + QStringLiteral("v"),
+    };
+    int nRun = 0;
+    for (const QString& strName : strNames) {
+        SCOPED_TRACE(strName.toStdString());
+        putNamedProduct(strName, std::to_string(++nRun));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// BREAKS: a folder name of 200 to 255 bytes, legal on the disk, shows in
+// the folder's tree and in the device's tree after Save, yet no device gets
+// it: Update answers every device "update failed. Upload Server Failed"
+// (from 200 bytes; "File zip Failed." from about 251), a reason that does
+// not name the name, and the pick accepted the folder without a word. Held,
+// Fresh and Alone keep what they held while Alone's page showed the
+// product: Alone held "Winter{Snow}", its tree showed "<name>{<name>{v.png}}
+// Winter{Snow{s.png}}". Names of 190 bytes go through (the test above).
+// Reproduce: --gtest_also_run_disabled_tests
+// --gtest_filter='HologramReviewAttack.*NamesOfTheFileSystemsLongest*'.
+TEST_F(HologramReviewAttack, DISABLED_NamesOfTheFileSystemsLongestReachTheDevice)
+{
+    const QString strNames[] = {
+        QString(200, QLatin1Char('v')), QString(255, QLatin1Char('v')),
+        QString(85, QChar(0x6C49)), // 255 bytes in UTF-8
+    };
+    int nRun = 0;
+    for (const QString& strName : strNames) {
+        SCOPED_TRACE(strName.toUtf8().size());
+        putNamedProduct(strName, std::to_string(++nRun));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A device taken off the multi-device list by its mark before Update is
+// sent nothing and gets no line; the others get the ticked product, each
+// with one line. Chosen again, it gets the product too.
+TEST_F(HologramReviewAttack, ADeviceTakenOffTheListIsSentNothing)
+{
+    for (const char* szName : {"A", "B", "C"})
+        addDevice(szName, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+    const std::string strBefore = listing("B");
+    enter({"A", "B", "C"});
+    auto* pView = child<Loomkit::CTreeView>("m_treeViewForMultiDevice");
+    const QString strContent = makeContent({"Autumn/Leaf/l.png"});
+    pick(strContent);
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    clickMark(pView, pView->model()->index(1, 0));
+    ASSERT_EQ(topRows(pView->model()), (QStringList{"A", "C"}));
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts().back(), QStringLiteral("A: content updated.\nC: content updated."));
+    EXPECT_EQ(updatesReceived(*m_terminals[1]), 0u);
+    EXPECT_EQ(listing("B"), strBefore);
+    for (const char* szName : {"A", "C"})
+        EXPECT_EQ(text(namesOf(deviceContent(szName))), "Autumn{Leaf} Winter{Snow} ") << szName;
+    click("m_backPBtn");
+    enter({"A", "B", "C"});
+    pick(strContent);
+    tick(folderTree(), row(folderTree(), "Autumn"));
+    clickMark(pView, pView->model()->index(0, 0));
+    clickMark(pView, pView->model()->index(1, 0));
+    ASSERT_EQ(topRows(pView->model()), (QStringList{"B"}));
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts().back(), QStringLiteral("B: content updated."));
+    EXPECT_EQ(text(namesOf(deviceContent("B"))), "Autumn{Leaf} Winter{Snow} ");
+    EXPECT_EQ(updatesReceived(*m_terminals[0]), 1u);
+    EXPECT_EQ(updatesReceived(*m_terminals[2]), 1u);
+}
+
+// A device whose read at Update fails (busy) keeps what the page shows for
+// it: Update again, once it answers, brings it there; a third Update finds
+// nothing to change and sends nothing. Both pages; on the multi-device page
+// the device beside it took the first update and is not given the product
+// twice.
+TEST_F(HologramReviewAttack, UpdateAgainAfterAFailedReadBringsTheDeviceThere)
+{
+    const char* const szHeld = "series 4 Spring\nproduct 7 Vase\npicture a.png\nproduct 8 Vase\npicture c.png\n";
+    const QString strContent = makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"});
+    for (const bool bSeveral : {false, true}) {
+        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+        const std::string strOdd = bSeveral ? "OddM" : "OddS";
+        const std::string strGood = "GoodM";
+        termsim::CTerminal& odd = addDevice(strOdd, szHeld);
+        const int nFailingRead = bSeveral ? 1 : 2;
+        watchReads(odd, strOdd, [nFailingRead](int nRead) {
+            return nRead == nFailingRead ? std::optional<std::string>(termsim::hologramStatusReply(4)) : std::nullopt;
+        });
+        std::vector<std::string> chosen{strOdd};
+        if (bSeveral) {
+            addDevice(strGood, "series 1 Spring\nproduct 1 Vase\npicture v.png\n");
+            chosen.push_back(strGood);
+        }
+        openForAdding(chosen);
+        pick(strContent);
+        tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+        std::string strShown;
+        if (!bSeveral) {
+            click("m_addToDevicePBtn");
+            click("m_finishPBtn");
+            strShown = rowsOf(deviceTree());
+            ASSERT_EQ(strShown, "Spring{Vase{new.png}}");
+        }
+        click("m_updatePBtn");
+        QStringList lines = toasts().back().split('\n');
+        ASSERT_EQ(lines.size(), static_cast<int>(chosen.size())) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QString::fromStdString(strOdd) +
+                                             ": update failed. Get Contents of Device failed. "))
+            << lines.join('|').toStdString();
+        EXPECT_EQ(updatesReceived(odd), 0u);
+        if (!bSeveral) {
+            EXPECT_EQ(rowsOf(deviceTree()), strShown) << "the page still shows what it is to send";
+        }
+        click("m_updatePBtn");
+        lines = toasts().back().split('\n');
+        EXPECT_EQ(deviceLines(lines, strOdd).join('|').toStdString(), strOdd + ": content updated.")
+            << lines.join('|').toStdString();
+        EXPECT_EQ(listing(strOdd), "Spring{Vase[new.png]} ");
+        if (bSeveral) {
+            EXPECT_EQ(deviceLines(lines, strGood).size(), 1) << lines.join('|').toStdString();
+            EXPECT_EQ(listing(strGood), "Spring{Vase[new.png]} ");
+        } else {
+            const size_t nUpdates = updatesReceived(odd);
+            click("m_updatePBtn");
+            EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
+            EXPECT_EQ(updatesReceived(odd), nUpdates);
+            EXPECT_EQ(treeOnEntry(strOdd), strShown);
+        }
+        click("m_backPBtn");
+    }
+}
+
+// Odd folders in the picked folder, each beside a plain product: an empty
+// series folder, dot-named series and product folders, a hidden picture
+// beside a whole one, a product holding only a text file, a product whose
+// picture lies one folder deeper (alone or beside one of its own), a video
+// alone. The pick may refuse the folder (and then nothing is sent); when it
+// takes it, whatever the folder's tree shows, ticked whole and updated, the
+// device then lists exactly that beside what it held, each product once, on
+// both pages; a product without a content file of its own is none.
+TEST_F(HologramReviewAttack, OddFoldersReachTheDeviceExactlyAsTheTreeShowsThem)
+{
+    const struct
+    {
+        const char* szCase;
+        QStringList files;
+        const char* szEmptyFolder;
+    } layouts[] = {
+        {"an empty series folder", {}, "Empty"},
+        {"a dot-named series", {".Hidden/Vase/h.png"}, nullptr},
+        {"a dot-named product", {"Spring/.Dot/d.png"}, nullptr},
+        {"a hidden picture beside a whole one", {"Spring/Vase/.v.png"}, nullptr},
+        {"a product holding a text file only", {"Spring/Notes/readme.txt"}, nullptr},
+        {"a picture one folder deeper only", {"Spring/Deep/sub/x.png"}, nullptr},
+        {"a picture one folder deeper beside its own", {"Spring/Mixed/m.png", "Spring/Mixed/sub/y.png"}, nullptr},
+        {"a video alone", {"Spring/Clip/c.mp4"}, nullptr},
+    };
+    int nRun = 0;
+    for (const auto& layout : layouts) {
+        for (const bool bSeveral : {false, true}) {
+            SCOPED_TRACE(layout.szCase);
+            SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+            const std::string strSuffix = std::to_string(++nRun);
+            const std::string strHall = "Hall" + strSuffix;
+            const QString strContent =
+                makeContent(QStringList{"Spring/Vase/v.png"} + layout.files, "odd-folders-" + QString::number(nRun));
+            if (layout.szEmptyFolder) {
+                ASSERT_TRUE(QDir().mkpath(strContent + "/" + layout.szEmptyFolder));
+            }
+            addDevice(strHall, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+            std::vector<std::string> chosen{strHall};
+            if (bSeveral) {
+                addDevice("Lobby" + strSuffix, "series 1 Winter\nproduct 1 Snow\npicture s.png\n");
+                chosen.push_back("Lobby" + strSuffix);
+            }
+            openForAdding(chosen);
+            const QStringList picked = pickNotices(strContent);
+            // An empty series folder or a picture one folder deeper refuses the whole folder: nothing to send.
+            if (picked.contains(QStringLiteral("The select path is not logical!"))) {
+                click("m_backPBtn");
+                continue;
+            }
+            // What the folder's tree shows, by series and product names.
+            Names shown{{"Winter", {"Snow"}}};
+            QAbstractItemModel* pModel = folderTree()->treeView()->model();
+            for (int nSeries = 0; nSeries < pModel->rowCount(); ++nSeries) {
+                const QModelIndex series = pModel->index(nSeries, 0);
+                for (int nProduct = 0; nProduct < pModel->rowCount(series); ++nProduct)
+                    shown[series.data().toString().toStdString()].insert(
+                        pModel->index(nProduct, 0, series).data().toString().toStdString());
+            }
+            EXPECT_EQ(shown.at("Spring").count("Notes"), 0u) << rowsOf(folderTree());
+            for (const QString& strSeries : topRows(pModel))
+                tick(folderTree(), row(folderTree(), strSeries));
+            std::string strTree;
+            if (!bSeveral) {
+                click("m_addToDevicePBtn");
+                click("m_finishPBtn");
+                strTree = rowsOf(deviceTree());
+            }
+            click("m_updatePBtn");
+            const QStringList lines = toasts().back().split('\n');
+            for (const std::string& strDevice : chosen) {
+                EXPECT_EQ(deviceLines(lines, strDevice).join('|').toStdString(), strDevice + ": content updated.")
+                    << lines.join('|').toStdString();
+                EXPECT_EQ(text(namesOf(deviceContent(strDevice))), text(shown)) << listing(strDevice);
+                for (const auto& held : heldProducts(strDevice))
+                    EXPECT_EQ(held.second, 1) << held.first.first << "/" << held.first.second;
+            }
+            if (!bSeveral) {
+                EXPECT_EQ(treeOnEntry(strHall), strTree) << listing(strHall);
+            }
+            click("m_backPBtn");
+        }
+    }
+}
+
+// The picked folder (Autumn: Leaf and Pine) changes between the pick and
+// Update, by change. The device must get only what the tree showed (series
+// form on the single device's page, product form on the multi-device page):
+// afterwards it holds Autumn's products as szAfter says, and each chosen
+// device gets one line; a ticked product whose folder went is named.
+void HologramReviewAttack::changeFolderAfterPick(const std::function<bool(const QString&)>& change, const char* szAfter)
+{
+    for (const bool bSeveral : {false, true}) {
+        SCOPED_TRACE(bSeveral ? "several devices, product form" : "one device, series form");
+        const std::string strSuffix = std::to_string(++m_nRun);
+        const std::string strHall = "Hall" + strSuffix;
+        const QString strContent =
+            makeContent({"Autumn/Leaf/l.png", "Autumn/Pine/p.png"}, QString::fromStdString("changing-" + strSuffix));
+        addDevice(strHall, bSeveral ? "series 1 Autumn\n" : "series 1 Winter\n");
+        std::vector<std::string> chosen{strHall};
+        if (bSeveral) {
+            addDevice("Lobby" + strSuffix, "series 1 Winter\n");
+            chosen.push_back("Lobby" + strSuffix);
+        }
+        openForAdding(chosen);
+        pick(strContent);
+        tick(folderTree(), row(folderTree(), "Autumn"));
+        if (!bSeveral) {
+            click("m_addToDevicePBtn");
+            click("m_finishPBtn");
+            ASSERT_EQ(rowsOf(deviceTree(), row(deviceTree(), "Autumn")), "Leaf{l.png} Pine{p.png}");
+        }
+        ASSERT_TRUE(change(strContent));
+        click("m_updatePBtn");
+        const QStringList lines = toasts().back().split('\n');
+        for (const std::string& strDevice : chosen) {
+            EXPECT_EQ(productsOf(strDevice, "Autumn"), szAfter)
+                << listing(strDevice) << "; told: " << lines.join('|').toStdString();
+            EXPECT_EQ(deviceLines(lines, strDevice).size(), 1) << lines.join('|').toStdString();
+        }
+        if (std::string(szAfter).find("Leaf") == std::string::npos) {
+            EXPECT_TRUE(lines.contains(
+                QStringLiteral("Product Leaf of series Autumn is left out: none of its pictures can be used.")))
+                << lines.join('|').toStdString();
+        }
+        click("m_backPBtn");
+    }
+}
+
+// A product folder appears in the ticked series after the pick, or a
+// ticked product's folder goes: the device gets neither the unseen product
+// nor the gone one, and the page names the gone one.
+TEST_F(HologramReviewAttack, FolderChangesAfterThePickNeverBringAProductTheTreeDidNotShow)
+{
+    {
+        SCOPED_TRACE("a product folder appears");
+        changeFolderAfterPick([](const QString& strRoot) { return writeContentFile(strRoot + "/Autumn/New/n.png"); },
+                              "Leaf[l.png],Pine[p.png]");
+    }
+    {
+        SCOPED_TRACE("a ticked product's folder goes");
+        changeFolderAfterPick([](const QString& strRoot) { return QDir(strRoot + "/Autumn/Leaf").removeRecursively(); },
+                              "Pine[p.png]");
+    }
+}
+
+// BREAKS: a picture that appears in a ticked product's folder after the
+// pick reaches the device although no tree showed it. The single device's
+// tree showed "Autumn{Leaf{l.png} Pine{p.png}}" at Update; the device then
+// held "Autumn{Leaf[l.png|late.png],Pine[p.png]}" and the page said
+// "content updated."; the same on the multi-device page (product form).
+// Reproduce: --gtest_also_run_disabled_tests
+// --gtest_filter='HologramReviewAttack.*APictureAddedAfterThePick*'.
+TEST_F(HologramReviewAttack, DISABLED_APictureAddedAfterThePickNeverReachesTheDevice)
+{
+    changeFolderAfterPick([](const QString& strRoot) { return writeContentFile(strRoot + "/Autumn/Leaf/late.png"); },
+                          "Leaf[l.png],Pine[p.png]");
+}
+
+// The device changes after it answered the Update's read and before the
+// update reaches it: another copy of the product being replaced comes. The
+// device must then hold the product once with the folder's picture, or the
+// page must not say "content updated." as if it did. Both pages.
+// BREAKS: on both pages the device then holds
+// "Spring{Vase[new.png],Vase[late.png]}" while its line says "content
+// updated." and the tree showed Vase once at Update (the single device's
+// tree, read again after it, shows "Copy 1 of 2{new.png} Copy 2 of
+// 2{late.png}"). The request cannot name a copy it never saw; only a read
+// after the update could make the line tell the operator.
+// Reproduce: --gtest_also_run_disabled_tests
+// --gtest_filter='HologramReviewAttack.*ACopyAddedBetweenTheReadAndTheSend*'.
+TEST_F(HologramReviewAttack, DISABLED_ACopyAddedBetweenTheReadAndTheSendIsNotLeftBeside)
+{
+    const QString strContent = makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"});
+    for (const bool bSeveral : {false, true}) {
+        SCOPED_TRACE(bSeveral ? "several devices" : "one device");
+        const std::string strHall = bSeveral ? "HallM" : "HallS";
+        termsim::CTerminal& hall = addDevice(strHall, "series 4 Spring\nproduct 7 Vase\npicture a.png\n");
+        const auto behind = m_behind.at(strHall);
+        const int nUpdateRead = bSeveral ? 1 : 2;
+        watchReads(hall, strHall, [behind, nUpdateRead](int nRead) -> std::optional<std::string> {
+            if (nRead != nUpdateRead)
+                return std::nullopt;
+            termsim::HologramContent content;
+            behind([&content](termsim::HologramContent& held) { content = held; });
+            behind([](termsim::HologramContent& held) {
+                held[0].vecProducts.push_back({8, "Vase", {"late.png"}, {}});
+            });
+            return termsim::hologramSeriesReply(content);
+        });
+        std::vector<std::string> chosen{strHall};
+        if (bSeveral) {
+            addDevice("LobbyM", "series 1 Winter\n");
+            chosen.push_back("LobbyM");
+        }
+        openForAdding(chosen);
+        pick(strContent);
+        tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+        if (!bSeveral) {
+            click("m_addToDevicePBtn");
+            click("m_finishPBtn");
+        }
+        click("m_updatePBtn");
+        const QStringList lines = toasts().back().split('\n');
+        const bool bSaidUpdated =
+            deviceLines(lines, strHall) == QStringList{QString::fromStdString(strHall + ": content updated.")};
+        if (bSaidUpdated) {
+            EXPECT_EQ(listing(strHall), "Spring{Vase[new.png]} ")
+                << lines.join('|').toStdString() << "; tree: " << (bSeveral ? "" : rowsOf(deviceTree()));
+        }
+        click("m_backPBtn");
+    }
+}
+
+// Repeated Updates on the multi-device page beside a device that cannot
+// fetch: each Update gives every chosen device one line, the device that
+// cannot fetch keeps what it held each time, the other holds the product
+// once however often it is sent. Back and in again with the same devices
+// leaves nothing ticked: Update then reads and sends nothing.
+TEST_F(HologramReviewAttack, RepeatedUpdatesAndBackOnTheMultiDevicePage)
+{
+    termsim::CTerminal& hall = addDevice("Hall", "series 1 Spring\nproduct 1 Vase\npicture v.png\n");
+    termsim::CTerminal& far = addDevice("Far", "series 1 Winter\n", false);
+    const std::string strFar = listing("Far");
+    enter({"Hall", "Far"});
+    pick(makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"}));
+    tick(folderTree(), row(folderTree(), "Spring", "Vase"));
+    for (int nUpdate = 1; nUpdate <= 2; ++nUpdate) {
+        SCOPED_TRACE(nUpdate);
+        click("m_updatePBtn");
+        const QStringList lines = toasts().back().split('\n');
+        ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+        EXPECT_EQ(deviceLines(lines, "Hall").size(), 1) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("Far: update failed. "))) << lines.join('|').toStdString();
+        EXPECT_EQ(listing("Hall"), "Spring{Vase[new.png]} ");
+        EXPECT_EQ(listing("Far"), strFar);
+    }
+    const size_t nHall = hall.receivedCount("xml");
+    const size_t nFar = far.receivedCount("xml");
+    click("m_backPBtn");
+    enter({"Hall", "Far"});
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
+    EXPECT_EQ(hall.receivedCount("xml"), nHall);
+    EXPECT_EQ(far.receivedCount("xml"), nFar);
 }
 
 } // namespace
