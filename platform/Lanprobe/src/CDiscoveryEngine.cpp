@@ -532,6 +532,11 @@ bool CDiscoveryEngine::expected(const SDevice& device, const SEndpoint& from) co
     return device.pExpected && device.pExpected->to == from && now() < device.pExpected->until;
 }
 
+bool CDiscoveryEngine::leftBehind(const SDevice& device, const SEndpoint& from) const
+{
+    return device.pExpected && device.pExpected->from == from && now() < device.pExpected->until;
+}
+
 void CDiscoveryEngine::drop(const SEndpoint& from, const char* pWhy)
 {
     // Counted always, logged for the first few only: anyone on the LAN can send these.
@@ -1021,6 +1026,10 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     SListing& listing = *device.pListing;
     listing.bHeard = true;
     listing.nMissed = 0;
+    // Said before the terminal took the change that moves it, arriving after:
+    // the record waits for the new address (expectMove).
+    if (leftBehind(device, from))
+        return;
     // A known terminal's record is what its target said: another address's
     // claim marks it moved (once per listing) and changes nothing of it.
     const bool bFromCommand = !device.bKnown || commandEndpoint(device) == from;

@@ -107,7 +107,9 @@ public:
     // one place that decides what of a new address becomes the record. Its
     // next Presence from there within 60 s (kExpectedMoveTime) is the move the
     // caller asked for, not marked: from then no longer speaks for it. Used
-    // once.
+    // once. Until then what from says (sent before the terminal took the
+    // change, arriving late) is no other address's claim: the serial's
+    // record stays as it was.
     void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, const uplinqwire::SEndpoint& to,
                     uint64_t nBegan);
     // This client activated the serial, or changed its parameters or password
@@ -301,6 +303,9 @@ private:
     static std::vector<std::string> macTexts(const SDevice& device);
     // Whether the move this client asked for is from this address (and still due).
     bool expected(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // Whether this is the address that move leaves, while the move is due
+    // and the terminal has not yet spoken from its new address.
+    bool leftBehind(const SDevice& device, const uplinqwire::SEndpoint& from) const;
     // Records an address that found no claimant place, so that its next
     // Presence counts both inquiries. At most kMaxUnlisted are taken per
     // inquiry; an address heard in the inquiry before is never pushed out by

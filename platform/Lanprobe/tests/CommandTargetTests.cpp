@@ -117,6 +117,18 @@ protected:
         ASSERT_TRUE(waitHeard(strSerial)) << "the library did not take " << strSerial;
     }
 
+    // As fence, and what the library reported before has reached the test:
+    // it reports in order, the new serial last.
+    void fenceReports()
+    {
+        ASSERT_NO_FATAL_FAILURE(fence());
+        const std::string strSerial = "FENCE" + std::to_string(m_nFences);
+        ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) {
+            return std::any_of(all.begin(), all.end(),
+                               [&](const SCallback& callback) { return strSerial == callback.info.szSerialNo; });
+        })) << "the library did not report "
+            << strSerial;
+    }
     int modify(const std::string& strMac, const std::string& strIp)
     {
         LANPROBE_NET_PARAM param;
@@ -497,6 +509,75 @@ TEST_F(CommandTargetTest, WhatTheNewAddressSaidBeforeAChangeNeverBecomesTheTermi
             EXPECT_STRNE("255.255.0.0", callback.info.szMask) << "a record carried the neighbour's mask";
             EXPECT_NE(9999, callback.info.wSecondPort) << "a record carried the neighbour's second port";
         }
+    }
+}
+
+// The terminal answers an inquiry from its old address just before it
+// takes a change that moves it, and the answer arrives after the change:
+// no other address's claim. The serial's record stays as it was (nothing
+// reported, nothing marked moved) until the new address speaks, whose
+// record is then the terminal's, unmarked. Once the move is no longer
+// expected (60 s after the change), the old address speaking for the
+// serial is a claim like any other's: swept across that end.
+TEST_F(CommandTargetTest, WhatTheOldAddressSaidBeforeAChangeArrivingLateLeavesTheRecord)
+{
+    LANPROBE_IN_NAMESPACE();
+    holdClock();
+    using std::chrono::milliseconds;
+    const struct
+    {
+        milliseconds after;
+        bool bClaim;
+    } cases[] = {{milliseconds(0), false},
+                 {milliseconds(59999), false},
+                 {milliseconds(60000), true},
+                 {milliseconds(600000), true}};
+    std::vector<termsim::CLanTerminal*> terminals;
+    for (size_t n = 0; n < std::size(cases); ++n)
+        terminals.push_back(&addNewTerminal(static_cast<int>(61 + n)));
+    ASSERT_NO_FATAL_FAILURE(startAndListen());
+    int nHost = 61;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("old address heard " + std::to_string(c.after.count()) + " ms after the change");
+        termsim::CLanTerminal& terminal = *terminals[static_cast<size_t>(nHost - 61)];
+        const std::string strSerial = terminal.state().strSerial;
+        const std::string strMac = terminal.state().strMac;
+        const SEndpoint left = own(terminal);
+        const std::string strNewIp = "127.0.5." + std::to_string(nHost++);
+        ASSERT_NO_FATAL_FAILURE(activate(terminal));
+        ASSERT_NO_FATAL_FAILURE(fence());
+        forgetCallbacks();
+        // The terminal's own Presence from where it stayed is the first such late word.
+        CDatagramSocket newAddress;
+        ASSERT_NO_FATAL_FAILURE(changeAddressWhileTheTestHoldsIt(terminal, strNewIp, newAddress));
+        moveClock(c.after);
+        CDatagramSocket late; // the terminal stopped: its address and port are free
+        std::string strError;
+        ASSERT_TRUE(late.open(left.ip(), left.nPort, false, strError)) << strError;
+        send(late, presenceOf(strSerial, strMac, true, left.ip()));
+        ASSERT_NO_FATAL_FAILURE(fenceReports());
+        std::vector<SCallback> reported;
+        for (const SCallback& callback : callbacks())
+            if (strSerial == callback.info.szSerialNo)
+                reported.push_back(callback);
+        LANPROBE_DEVICE_INFO record;
+        if (c.bClaim) {
+            ASSERT_EQ(1u, reported.size());
+            EXPECT_EQ(1, reported[0].info.byMoved) << "the old address's claim is not marked";
+            continue;
+        }
+        EXPECT_TRUE(reported.empty()) << "reported: mask \"" << reported[0].info.szMask << "\", moved "
+                                      << int(reported[0].info.byMoved);
+        EXPECT_EQ(0, Lanprobe_GetDeviceRecord(strSerial.c_str(), &record));
+        EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NO_ANSWER), Lanprobe_GetLastError());
+
+        send(newAddress, presenceOf(strSerial, strMac, true, strNewIp));
+        ASSERT_TRUE(waitForKind(LANPROBE_EVENT_CHANGED, strSerial, record));
+        EXPECT_EQ(strNewIp, record.szIPv4);
+        EXPECT_STREQ("255.0.0.0", record.szMask);
+        EXPECT_EQ(8000u, record.dwPort);
+        EXPECT_EQ(0, record.byMoved);
+        EXPECT_EQ(newAddress.local().text(), commandsGoTo(strSerial));
     }
 }
 
