@@ -6,6 +6,7 @@
 #include <Keel/CLog.h>
 #include <Loomkit/LoomkitText.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,6 +31,19 @@ ContentFolder folderOf(const QFileInfo& info)
 
 } // namespace
 
+bool isPlainEntry(const QFileInfo& info, bool bFolders, QStringList* pSkipped)
+{
+    if (!info.isSymLink() && (bFolders ? info.isDir() : info.isFile()))
+        return true;
+    // Layout checks pass no list and log nothing: the scan after them names each entry once.
+    if (pSkipped) {
+        KEEL_LOG_INFO("Hologram content: %s left out: a link or not a plain %s.",
+                      info.absoluteFilePath().toUtf8().constData(), bFolders ? "folder" : "file");
+        pSkipped->append(info.absoluteFilePath());
+    }
+    return false;
+}
+
 QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped, QStringList* pRefused)
 {
     // System brings broken links, pipes, sockets and devices into the list, so that they are named.
@@ -38,19 +52,10 @@ QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList*
     const QFileInfoList entries = bFolders ? dir.entryInfoList(filters, QDir::Unsorted)
                                            : dir.entryInfoList(contentFilePatterns(), filters, QDir::Unsorted);
     QFileInfoList plain;
-    for (const QFileInfo& info : entries) {
-        if (!info.isSymLink() && (bFolders ? info.isDir() : info.isFile())) {
-            if (bFolders || passesPictureCheck(info.absoluteFilePath(), info.absoluteFilePath(), pRefused))
-                plain.append(info);
-            continue;
-        }
-        // Layout checks pass no list and log nothing: the scan after them names each entry once.
-        if (!pSkipped)
-            continue;
-        KEEL_LOG_INFO("Hologram content: %s left out: a link or not a plain %s.",
-                      info.absoluteFilePath().toUtf8().constData(), bFolders ? "folder" : "file");
-        pSkipped->append(info.absoluteFilePath());
-    }
+    for (const QFileInfo& info : entries)
+        if (isPlainEntry(info, bFolders, pSkipped) &&
+            (bFolders || passesPictureCheck(info.absoluteFilePath(), info.absoluteFilePath(), pRefused)))
+            plain.append(info);
     return plain;
 }
 
@@ -144,26 +149,61 @@ bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, 
     return false;
 }
 
-void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped,
+QString contentNameRefusal(const std::string& strName)
+{
+    if (strName.size() <= static_cast<size_t>(kMaxContentNameBytes))
+        return QString();
+    return QCoreApplication::translate(
+               "Tapsuite::ContentFolders",
+               "the name is %1 bytes long, longer than the %2 bytes a series or product name may have.")
+        .arg(strName.size())
+        .arg(kMaxContentNameBytes);
+}
+
+namespace {
+
+// False, with the folder and why appended to pRefused, when its name is refused.
+bool nameFits(const ContentFolder& folder, QStringList* pRefused)
+{
+    const QString strReason = contentNameRefusal(folder.name);
+    if (strReason.isEmpty())
+        return true;
+    const QString strRefused = QStringLiteral("%1: %2").arg(Loomkit::ConvertToUnicode(folder.path), strReason);
+    KEEL_LOG_WARN("Hologram content: %s left out.", strRefused.toUtf8().constData());
+    if (pRefused)
+        pRefused->append(strRefused);
+    return false;
+}
+
+} // namespace
+
+void buildFolderContent(SeriesContentList& output, ContentFolderList& folders, QStringList* pSkipped,
                         QStringList* pRefused, ProductNames* pLeftOut)
 {
     output.clear();
-    for (size_t i = 0; i < input.series.size() && i < input.products.size(); ++i) {
-        const std::string& strSeries = input.series[i].name;
+    for (size_t i = 0; i < folders.series.size() && i < folders.products.size(); ++i) {
+        for (ContentFolder& productFolder : folders.products[i])
+            productFolder.files.clear();
+        if (!nameFits(folders.series[i], pRefused))
+            continue;
+        const std::string& strSeries = folders.series[i].name;
         SeriesContent series;
-        series.flag = input.series[i].flag;
-        for (const ContentFolder& productFolder : input.products[i]) {
+        series.flag = folders.series[i].flag;
+        for (ContentFolder& productFolder : folders.products[i]) {
+            if (!nameFits(productFolder, pRefused))
+                continue;
             std::set<ContentFile> files;
             if (!productFolderFiles(files, Loomkit::ConvertToUnicode(productFolder.path), pSkipped, pRefused)) {
                 if (pLeftOut)
                     pLeftOut->push_back({strSeries, productFolder.name});
                 continue;
             }
+            productFolder.files = files;
             ProductContent& product = series.products[productFolder.name];
             product.flag = productFolder.flag;
             product.files = files;
         }
-        const bool bAllLeftOut = series.products.empty() && !input.products[i].empty();
+        const bool bAllLeftOut = series.products.empty() && !folders.products[i].empty();
         if (!bAllLeftOut)
             output[strSeries] = series;
     }

@@ -21,10 +21,13 @@ struct ContentFolder
     int flag = 0; // 0 when scanned; the update preparation copies selection flags into it
     std::string name;
     std::string path; // absolute
+    // A product folder: the content files the pick showed of it
+    // (buildFolderContent), all that an update may stage from it.
+    std::set<ContentFile> files;
 
     bool operator==(const ContentFolder& other) const
     {
-        return flag == other.flag && name == other.name && path == other.path;
+        return flag == other.flag && name == other.name && path == other.path && files == other.files;
     }
 };
 
@@ -56,6 +59,10 @@ int contentFileKind(const QString& strFileName);
 // "<path>: <reason>" is appended to it.
 QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped,
                            QStringList* pRefused = nullptr);
+// Whether the entry is one an import may carry: a plain folder (bFolders)
+// or file, no link. When it is not and pSkipped is given, its path is
+// appended to it and logged.
+bool isPlainEntry(const QFileInfo& info, bool bFolders, QStringList* pSkipped);
 // The program's picture check of one content file: false when strFile is a
 // picture the check refuses (a torn or oversized file), logged, and when
 // pRefused is given "<strNamed>: <reason>" appended to it (strNamed: the
@@ -89,12 +96,25 @@ bool isContentFolderLayout(const QString& strPath);
 // Records the series and product folders of the path (output emptied
 // first); the entries left out are appended to pSkipped.
 void scanContentFolders(ContentFolderList& output, const QString& strPath, QStringList* pSkipped = nullptr);
-// The content files of every product folder (output emptied first); every
-// series and product folder gets an entry, except a product folder that is
-// no product (productFolderFiles; named in pLeftOut) and a series folder
-// left with no product by that. The entries left out are appended to
-// pSkipped, the refused pictures to pRefused.
-void buildFolderContent(SeriesContentList& output, const ContentFolderList& input, QStringList* pSkipped = nullptr,
+// The longest series or product name, in bytes of the local code page,
+// that an update carries: a series (series form) or product (product
+// form) is zipped as "<name>.zip", which the zip library writes through a
+// temporary "<name>.zip.XXXXXX", and the file system holds a name to 255
+// bytes.
+constexpr int kMaxContentNameBytes = 255 - 11;
+// Why a series or product folder of that name cannot reach a device; empty
+// when it can.
+QString contentNameRefusal(const std::string& strName);
+
+// The content files of every product folder (output emptied first), also
+// recorded in each product folder of `folders` (ContentFolder::files);
+// every series and product folder gets an entry, except a folder whose
+// name is refused (contentNameRefusal; "<path>: <reason>" appended to
+// pRefused), a product folder that is no product (productFolderFiles;
+// named in pLeftOut) and a series folder left with no product by those.
+// The entries left out are appended to pSkipped, the refused pictures to
+// pRefused.
+void buildFolderContent(SeriesContentList& output, ContentFolderList& folders, QStringList* pSkipped = nullptr,
                         QStringList* pRefused = nullptr, ProductNames* pLeftOut = nullptr);
 // Takes the named products out of the selection, and a series left with
 // no product by that.

@@ -17,8 +17,11 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 namespace Tapsuite {
@@ -93,22 +96,29 @@ public:
         Failed,
     };
 
-    // Copies the product folder's content files below strTarget/<product>
-    // and decides on the copy, which is what will be zipped: a picture
-    // torn since the folder was listed is refused there.
+    // Copies the content files the pick showed of the product folder
+    // (product.files; none added since) below strTarget/<product> and
+    // decides on the copy, which is what will be zipped: a picture torn
+    // since the pick is refused there, one gone is missing from it.
     Copied copyProduct(const std::string& strSeries, const ContentFolder& product, const std::string& strTarget)
     {
         const QDir dir(textOf(product.path));
         const QString strProductTarget = textOf(joined(strTarget, product.name));
-        // Listed again: the folder may have changed since the scan.
         QStringList skipped;
         QStringList refused;
-        const QFileInfoList files = plainEntries(dir.path(), false, &skipped, &refused);
         std::set<ContentFile> kept;
         bool bFailed = false;
-        for (const QFileInfo& info : files) {
-            const QString strFile = info.fileName();
+        for (const ContentFile& file : product.files) {
+            const QString strFile = textOf(file.name);
             const QString strSource = dir.filePath(strFile);
+            // Looked at again: the file may have gone or changed since the pick.
+            const QFileInfo info(strSource);
+            if (!info.exists() && !info.isSymLink()) {
+                KEEL_LOG_WARN("Hologram update: %s left out: it is gone.", bytesOf(strSource).c_str());
+                continue;
+            }
+            if (!isPlainEntry(info, false, &skipped))
+                continue;
             const QString strCopy = QDir(strProductTarget).filePath(strFile);
             const bool bCopied = m_pSetup && m_pSetup->copy
                 ? m_pSetup->copy(bytesOf(strSource), bytesOf(strCopy))
@@ -120,7 +130,7 @@ public:
                 break;
             }
             if (passesPictureCheck(strCopy, strSource, &refused)) {
-                kept.insert(ContentFile{contentFileKind(strFile), bytesOf(strFile)});
+                kept.insert(file);
             } else if (QFileInfo::exists(strCopy) && !QFile::remove(strCopy)) {
                 KEEL_LOG_ERROR("Hologram update: the refused copy %s was not removed.", bytesOf(strCopy).c_str());
                 bFailed = true;
@@ -176,7 +186,22 @@ private:
     {
         if (m_pSetup && m_pSetup->upload)
             return m_pSetup->upload(strLocation, strZip);
-        return Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->uploadFile(strLocation, strZip);
+        // The storage library takes a file path of 255 bytes at most, and
+        // the zip's path holds the series and product names: it is handed
+        // a second name of the zip in the staging root, which no series zip
+        // takes (hidden folders are never picked).
+        const std::string strShort = joined(m_strRoot, ".upload.zip");
+        if (::link(strZip.c_str(), strShort.c_str()) != 0) {
+            KEEL_LOG_ERROR("Hologram update: %s could not be linked as %s for the upload: %s", strZip.c_str(),
+                           strShort.c_str(), std::strerror(errno));
+            return false;
+        }
+        const bool bUploaded =
+            Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->uploadFile(strLocation, strShort);
+        if (::unlink(strShort.c_str()) != 0)
+            KEEL_LOG_WARN("Hologram update: the upload's link %s was not removed: %s", strShort.c_str(),
+                          std::strerror(errno));
+        return bUploaded;
     }
 
     PreparationSetup* m_pSetup;
@@ -437,6 +462,26 @@ void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals
     }
     if (pConflicts)
         *pConflicts = conflicts;
+}
+
+ProductNames copiesBeyondShown(const SeriesContentList& shown, const SeriesContentList& after)
+{
+    ProductNames names;
+    for (const auto& series : shown) {
+        const auto itAfter = after.find(series.first);
+        if (itAfter == after.end())
+            continue;
+        for (const auto& product : series.second.products) {
+            const auto itProduct = itAfter->second.products.find(product.first);
+            if (itProduct == itAfter->second.products.end())
+                continue;
+            // A product from a folder is shown once.
+            const size_t nShown = std::max<size_t>(1, product.second.listings.size());
+            if (productListings(itAfter->second, itProduct->second).size() > nShown)
+                names.push_back({series.first, product.first});
+        }
+    }
+    return names;
 }
 
 void touchedDeviceContent(SeriesContentList& output, const SeriesContentList& current, const SeriesContentList& read,

@@ -98,6 +98,11 @@ void buildRemovalList(ContentRemovalList& output, const SeriesContentList& remov
 void buildDeviceChanges(SeriesContentList& uploads, ContentRemovalList& removals, const SeriesContentList& device,
                         const SeriesContentList& shown, const SeriesContentList& added,
                         std::vector<UpdateConflict>* pConflicts = nullptr, const SeriesContentList* pHeld = nullptr);
+// The products a device that took an update lists more often in `after`
+// (its content read after the update) than `shown` (what the page showed
+// for it) does: a copy added on the device behind the page, which the
+// update could not name. (series, product) names, in `shown`'s order.
+ProductNames copiesBeyondShown(const SeriesContentList& shown, const SeriesContentList& after);
 // What of the device's `current` listing an update may change: the series
 // and products of names the operator saw in `read` (the listing the tree
 // was built from) or put there from a folder (`added`), each with every

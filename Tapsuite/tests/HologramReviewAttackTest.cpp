@@ -113,6 +113,7 @@ protected:
     }
 
     void putNamedProduct(const QString& strName, const std::string& strSuffix);
+    void refuseLongName(const QString& strName, const std::string& strSuffix);
     void changeFolderAfterPick(const std::function<bool(const QString&)>& change, const char* szAfter);
     int m_nRun = 0; // numbers the devices and folders of a test's runs
 
@@ -830,12 +831,14 @@ TEST_F(HologramReviewAttack, APictureSpoiledBeforeOrAfterThePickNeverReachesAnyD
     }
 }
 
-// Puts a product named strName into a series of that name on three
+// Puts a product named strName into a series of that name on four
 // devices: Held lists that series with a product of that name (written in
-// its answer with character references where XML needs them), Fresh and
-// Alone do not. Held and Fresh get it on the multi-device page, Alone its
-// series whole on its own page. After Update each lists it once as the
-// tree showed it, Held with its own product of that name replaced.
+// its answer with character references where XML needs them), Other the
+// series with another product, Fresh and Alone not the series. Held and
+// Fresh get it on the multi-device page (series form), Alone and Other its
+// series whole on their own pages (series form, and product form in place
+// of Other's series). After Update each lists it once as the tree showed
+// it, Held with its own product of that name replaced.
 void HologramReviewAttack::putNamedProduct(const QString& strName, const std::string& strSuffix)
 {
     const std::string strN = strName.toUtf8().toStdString();
@@ -878,6 +881,24 @@ void HologramReviewAttack::putNamedProduct(const QString& strName, const std::st
     EXPECT_EQ(text(namesOf(deviceContent(strAlone))), text(added)) << listing(strAlone);
     EXPECT_EQ(treeOnEntry(strAlone), strShown);
     click("m_backPBtn");
+
+    // The series ticked whole (its one product) in place of one the device
+    // holds: one zip per product, below the series' name.
+    const std::string strOther = "Other" + strSuffix;
+    termsim::CTerminal& other = addDevice(strOther, "series 4 X\nproduct 1 Old\npicture o.png\n");
+    m_behind.at(strOther)([strN](termsim::HologramContent& content) { content[0].strName = strN; });
+    answerWithCharacterReferences(other, strOther);
+    openForAdding({strOther});
+    pick(strContent);
+    tick(folderTree(), row(folderTree(), strName, strName));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    KeelTest::CLogCapture log;
+    click("m_updatePBtn");
+    EXPECT_EQ(zipsLogged(log), strName + "/" + strName + ".zip");
+    EXPECT_EQ(toasts().back().toStdString(), strOther + ": content updated.");
+    EXPECT_EQ(listing(strOther), strN + "{" + strN + "[v.png]} ");
+    click("m_backPBtn");
 }
 
 // Names with characters that mean markup in XML (&, <, >, quotes, a literal
@@ -905,29 +926,71 @@ TEST_F(HologramReviewAttack, NamesWithMarkupOrLeadingSpacesAreKeptToTheLastChara
     }
 }
 
-// BREAKS: a folder name of 200 to 255 bytes, legal on the disk, shows in
-// the folder's tree and in the device's tree after Save, yet no device gets
-// it: Update answers every device "update failed. Upload Server Failed"
-// (from 200 bytes; "File zip Failed." from about 251), a reason that does
-// not name the name, and the pick accepted the folder without a word. Held,
-// Fresh and Alone keep what they held while Alone's page showed the
-// product: Alone held "Winter{Snow}", its tree showed "<name>{<name>{v.png}}
-// Winter{Snow{s.png}}". Names of 190 bytes go through (the test above).
-// Reproduce: --gtest_also_run_disabled_tests
-// --gtest_filter='HologramReviewAttack.*NamesOfTheFileSystemsLongest*'.
-TEST_F(HologramReviewAttack, DISABLED_NamesOfTheFileSystemsLongestReachTheDevice)
+// Series and product folder names from 1 byte to the 255 a file system
+// holds, Latin and UTF-8 of three bytes a character, swept across the
+// longest name an update carries (kMaxContentNameBytes). One up to it
+// reaches every device on both pages, in the series and the product form.
+// A longer one is left out at the pick with a notice naming the folder and
+// the limit, the tree never shows it, and what the tree shows beside it
+// updates as usual: no Update fails on a name.
+TEST_F(HologramReviewAttack, NamesUpToTheLongestAnUpdateCarriesReachTheDeviceLongerOnesAreLeftOutAtThePick)
 {
+    const int nLimit = kMaxContentNameBytes;
+    const QString strHan(1, QChar(0x6C49)); // three bytes in UTF-8
     const QString strNames[] = {
-        QString(200, QLatin1Char('v')), QString(255, QLatin1Char('v')),
-        QString(85, QChar(0x6C49)), // 255 bytes in UTF-8
+        QStringLiteral("v"),
+        QString(nLimit - 1, QLatin1Char('v')),
+        QString(nLimit, QLatin1Char('v')),
+        QString(nLimit + 1, QLatin1Char('v')),
+        QString(255, QLatin1Char('v')),
+        strHan.repeated(nLimit / 3) + QString(nLimit % 3, QLatin1Char('v')),
+        strHan.repeated(nLimit / 3) + QString(nLimit % 3 + 1, QLatin1Char('v')),
+        strHan.repeated((nLimit + 2) / 3), // the last character crosses the limit
+        strHan.repeated(85),
     };
     int nRun = 0;
     for (const QString& strName : strNames) {
-        SCOPED_TRACE(strName.toUtf8().size());
-        putNamedProduct(strName, std::to_string(++nRun));
+        const int nBytes = strName.toUtf8().size();
+        SCOPED_TRACE(nBytes);
+        const std::string strSuffix = std::to_string(++nRun);
+        if (nBytes <= nLimit)
+            putNamedProduct(strName, strSuffix);
+        else
+            refuseLongName(strName, strSuffix);
         if (HasFatalFailure())
             return;
     }
+}
+
+// A series folder and a product folder of the too long name, beside a
+// plain product: each is left out at the pick, named with the limit; the
+// rest is shown and reaches the device.
+void HologramReviewAttack::refuseLongName(const QString& strName, const std::string& strSuffix)
+{
+    const QString strContent =
+        makeContent({strName + "/Vase/v.png", "Spring/" + strName + "/l.png", "Spring/Vase/s.png"},
+                    QString::fromStdString("long-" + strSuffix));
+    const std::string strHall = "Long" + strSuffix;
+    addDevice(strHall, "series 1 Winter\n");
+    openForAdding({strHall});
+    QStringList picked = pickNotices(strContent);
+    picked.sort();
+    const QString strReason =
+        QStringLiteral(": the name is %1 bytes long, longer than the %2 bytes a series or product name may have.")
+            .arg(strName.toUtf8().size())
+            .arg(kMaxContentNameBytes);
+    QStringList expected{"Left out, " + strContent + "/" + strName + strReason,
+                         "Left out, " + strContent + "/Spring/" + strName + strReason};
+    expected.sort();
+    EXPECT_EQ(picked, expected);
+    ASSERT_EQ(rowsOf(folderTree()), "Spring{Vase}");
+    tick(folderTree(), row(folderTree(), "Spring"));
+    click("m_addToDevicePBtn");
+    click("m_finishPBtn");
+    click("m_updatePBtn");
+    EXPECT_EQ(toasts().back().toStdString(), strHall + ": content updated.");
+    EXPECT_EQ(listing(strHall), "Winter{} Spring{Vase[s.png]} ");
+    click("m_backPBtn");
 }
 
 // A device taken off the multi-device list by its mark before Update is
@@ -1031,10 +1094,12 @@ TEST_F(HologramReviewAttack, UpdateAgainAfterAFailedReadBringsTheDeviceThere)
 // series folder, dot-named series and product folders, a hidden picture
 // beside a whole one, a product holding only a text file, a product whose
 // picture lies one folder deeper (alone or beside one of its own), a video
-// alone. The pick may refuse the folder (and then nothing is sent); when it
-// takes it, whatever the folder's tree shows, ticked whole and updated, the
-// device then lists exactly that beside what it held, each product once, on
-// both pages; a product without a content file of its own is none.
+// alone. A folder that breaks the layout (a series folder without a
+// product folder, a product folder holding a folder) is refused whole and
+// shows nothing; any other is taken, and whatever the folder's tree shows,
+// ticked whole and updated, the device then lists exactly that beside what
+// it held, each product once, on both pages; a product without a content
+// file of its own is none.
 TEST_F(HologramReviewAttack, OddFoldersReachTheDeviceExactlyAsTheTreeShowsThem)
 {
     const struct
@@ -1042,15 +1107,16 @@ TEST_F(HologramReviewAttack, OddFoldersReachTheDeviceExactlyAsTheTreeShowsThem)
         const char* szCase;
         QStringList files;
         const char* szEmptyFolder;
+        bool bRefused; // the layout rule: a series folder holds product folders, a product folder none
     } layouts[] = {
-        {"an empty series folder", {}, "Empty"},
-        {"a dot-named series", {".Hidden/Vase/h.png"}, nullptr},
-        {"a dot-named product", {"Spring/.Dot/d.png"}, nullptr},
-        {"a hidden picture beside a whole one", {"Spring/Vase/.v.png"}, nullptr},
-        {"a product holding a text file only", {"Spring/Notes/readme.txt"}, nullptr},
-        {"a picture one folder deeper only", {"Spring/Deep/sub/x.png"}, nullptr},
-        {"a picture one folder deeper beside its own", {"Spring/Mixed/m.png", "Spring/Mixed/sub/y.png"}, nullptr},
-        {"a video alone", {"Spring/Clip/c.mp4"}, nullptr},
+        {"an empty series folder", {}, "Empty", true},
+        {"a dot-named series", {".Hidden/Vase/h.png"}, nullptr, false},
+        {"a dot-named product", {"Spring/.Dot/d.png"}, nullptr, false},
+        {"a hidden picture beside a whole one", {"Spring/Vase/.v.png"}, nullptr, false},
+        {"a product holding a text file only", {"Spring/Notes/readme.txt"}, nullptr, false},
+        {"a picture one folder deeper only", {"Spring/Deep/sub/x.png"}, nullptr, true},
+        {"a picture one folder deeper beside its own", {"Spring/Mixed/m.png", "Spring/Mixed/sub/y.png"}, nullptr, true},
+        {"a video alone", {"Spring/Clip/c.mp4"}, nullptr, false},
     };
     int nRun = 0;
     for (const auto& layout : layouts) {
@@ -1071,9 +1137,13 @@ TEST_F(HologramReviewAttack, OddFoldersReachTheDeviceExactlyAsTheTreeShowsThem)
                 chosen.push_back("Lobby" + strSuffix);
             }
             openForAdding(chosen);
+            const std::string strBefore = rowsOf(folderTree());
             const QStringList picked = pickNotices(strContent);
-            // An empty series folder or a picture one folder deeper refuses the whole folder: nothing to send.
-            if (picked.contains(QStringLiteral("The select path is not logical!"))) {
+            // An empty series folder or a picture one folder deeper refuses the whole folder: none of it is shown.
+            const bool bRefused = picked.contains(QStringLiteral("The select path is not logical!"));
+            EXPECT_EQ(bRefused, layout.bRefused) << picked.join('|').toStdString();
+            if (bRefused) {
+                EXPECT_EQ(rowsOf(folderTree()), strBefore);
                 click("m_backPBtn");
                 continue;
             }
@@ -1173,14 +1243,10 @@ TEST_F(HologramReviewAttack, FolderChangesAfterThePickNeverBringAProductTheTreeD
     }
 }
 
-// BREAKS: a picture that appears in a ticked product's folder after the
-// pick reaches the device although no tree showed it. The single device's
-// tree showed "Autumn{Leaf{l.png} Pine{p.png}}" at Update; the device then
-// held "Autumn{Leaf[l.png|late.png],Pine[p.png]}" and the page said
-// "content updated."; the same on the multi-device page (product form).
-// Reproduce: --gtest_also_run_disabled_tests
-// --gtest_filter='HologramReviewAttack.*APictureAddedAfterThePick*'.
-TEST_F(HologramReviewAttack, DISABLED_APictureAddedAfterThePickNeverReachesTheDevice)
+// A picture that appears in a ticked product's folder after the pick
+// reaches no device: what is staged of a product is what its tree showed
+// (recorded at the pick), on both pages.
+TEST_F(HologramReviewAttack, APictureAddedAfterThePickNeverReachesTheDevice)
 {
     changeFolderAfterPick([](const QString& strRoot) { return writeContentFile(strRoot + "/Autumn/Leaf/late.png"); },
                           "Leaf[l.png],Pine[p.png]");
@@ -1188,17 +1254,11 @@ TEST_F(HologramReviewAttack, DISABLED_APictureAddedAfterThePickNeverReachesTheDe
 
 // The device changes after it answered the Update's read and before the
 // update reaches it: another copy of the product being replaced comes. The
-// device must then hold the product once with the folder's picture, or the
-// page must not say "content updated." as if it did. Both pages.
-// BREAKS: on both pages the device then holds
-// "Spring{Vase[new.png],Vase[late.png]}" while its line says "content
-// updated." and the tree showed Vase once at Update (the single device's
-// tree, read again after it, shows "Copy 1 of 2{new.png} Copy 2 of
-// 2{late.png}"). The request cannot name a copy it never saw; only a read
-// after the update could make the line tell the operator.
-// Reproduce: --gtest_also_run_disabled_tests
-// --gtest_filter='HologramReviewAttack.*ACopyAddedBetweenTheReadAndTheSend*'.
-TEST_F(HologramReviewAttack, DISABLED_ACopyAddedBetweenTheReadAndTheSendIsNotLeftBeside)
+// update cannot name a copy it never saw: the device then holds the new
+// Vase beside that copy, and the read after the update makes the device's
+// line say so instead of plain "content updated.". Both pages; the single
+// device's tree, read again after the update, shows both copies.
+TEST_F(HologramReviewAttack, ACopyAddedBetweenTheReadAndTheSendIsNamedInTheDevicesLine)
 {
     const QString strContent = makeContent({"Spring/Vase/new.png", "Spring/Leaf/l.png"});
     for (const bool bSeveral : {false, true}) {
@@ -1231,11 +1291,15 @@ TEST_F(HologramReviewAttack, DISABLED_ACopyAddedBetweenTheReadAndTheSendIsNotLef
         }
         click("m_updatePBtn");
         const QStringList lines = toasts().back().split('\n');
-        const bool bSaidUpdated =
-            deviceLines(lines, strHall) == QStringList{QString::fromStdString(strHall + ": content updated.")};
-        if (bSaidUpdated) {
-            EXPECT_EQ(listing(strHall), "Spring{Vase[new.png]} ")
-                << lines.join('|').toStdString() << "; tree: " << (bSeveral ? "" : rowsOf(deviceTree()));
+        EXPECT_EQ(deviceLines(lines, strHall).join('|').toStdString(),
+                  strHall +
+                      ": content updated, but product Vase of series Spring is listed more often than the page "
+                      "shows it: a copy added on the device behind this page stays listed beside it.");
+        EXPECT_EQ(listing(strHall), "Spring{Vase[new.png],Vase[late.png]} ");
+        if (bSeveral) {
+            EXPECT_EQ(deviceLines(lines, "LobbyM").join('|'), QStringLiteral("LobbyM: content updated."));
+        } else {
+            EXPECT_EQ(rowsOf(deviceTree()), "Spring{Vase{Copy 1 of 2{new.png} Copy 2 of 2{late.png}}}");
         }
         click("m_backPBtn");
     }

@@ -105,6 +105,13 @@ TEST_F(FolderImport, ScanAndContentCoverEveryFolder)
     EXPECT_EQ(content, expected);
     std::sort(leftOut.begin(), leftOut.end());
     EXPECT_EQ(leftOut, (ProductNames{{"Spring", "Bowl"}, {"Winter", "Cup"}, {"Winter", "Vase"}}));
+    // What an update may stage of each product folder: the files shown, none of a folder left out.
+    for (size_t i = 0; i < folders.series.size(); ++i)
+        for (const ContentFolder& product : folders.products[i]) {
+            const bool bShown = folders.series[i].name == "Spring" && product.name == "Vase";
+            EXPECT_EQ(product.files, bShown ? expected["Spring"].products["Vase"].files : std::set<ContentFile>())
+                << folders.series[i].name << "/" << product.name;
+        }
 }
 
 // A product folder that keeps no picture after the picture check is no

@@ -68,7 +68,7 @@ protected:
              {"A/a1/title.png", "A/a1/x.mp4", "A/a1/skip.txt", "A/a2/y.jpg", "B/p/p.png", "B/q/q.mov", "B/r/r.jpeg"}) {
             ASSERT_TRUE(writeContentFile(m_dir.filePath(QStringLiteral("in/") + QLatin1String(szFile))));
         }
-        scanContentFolders(m_scanned, m_dir.filePath(QStringLiteral("in")));
+        pickFolder(m_dir.filePath(QStringLiteral("in")));
         m_setup.strStagingBase = m_dir.filePath(QStringLiteral("releaseContent"));
         m_setup.upload = [this](std::string& strLocation, const std::string& strZip) {
             m_uploads.push_back(strZip);
@@ -77,6 +77,14 @@ protected:
             strLocation = "/kms/id=" + std::to_string(m_uploads.size());
             return true;
         };
+    }
+
+    // The folder as the page picks it: scanned, each product's files recorded.
+    void pickFolder(const QString& strIn)
+    {
+        scanContentFolders(m_scanned, strIn);
+        SeriesContentList content;
+        buildFolderContent(content, m_scanned);
     }
 
     // The scan with only the named series and products; flags as given.
@@ -465,10 +473,10 @@ TEST_F(UpdatePreparation, FormChoice)
 {
     auto folders = [](int nSeriesFlag, std::vector<int> productFlags) {
         ContentFolderList list;
-        list.series.push_back({nSeriesFlag, "S", "/S"});
+        list.series.push_back({nSeriesFlag, "S", "/S", {}});
         list.products.emplace_back();
         for (int nFlag : productFlags)
-            list.products.back().push_back({nFlag, "P" + std::to_string(nFlag), "/S/P"});
+            list.products.back().push_back({nFlag, "P" + std::to_string(nFlag), "/S/P", {}});
         return list;
     };
     const struct
@@ -586,7 +594,7 @@ TEST_F(UpdatePreparation, TheCopyDecidesWhatIsZipped)
         ASSERT_TRUE(QDir(strIn).removeRecursively());
         for (const char* szFile : {"A/a1/title.png", "A/a1/x.mp4", "A/a2/y.jpg", "B/p/p.png"})
             ASSERT_TRUE(writeContentFile(strIn + "/" + szFile));
-        scanContentFolders(m_scanned, strIn);
+        pickFolder(strIn);
         const ContentFolderList folders = select(selection);
         if (c.change)
             c.change();
@@ -757,13 +765,19 @@ TEST_F(UpdatePreparation, LinksAndSpecialFilesAreLeftOutAndNamed)
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("outside/o1"))));
     const QStringList entries = {strIn + "/A/a1/secret.png", strIn + "/A/a1/host.jpg", strIn + "/A/a1/pipe.png",
                                  strIn + "/A/away", strIn + "/A/a2/gone.png"};
+    // Picked as plain pictures, then each file turned into a link or a pipe.
+    for (const QString& strEntry : entries)
+        ASSERT_TRUE(strEntry.endsWith(QLatin1String("away")) || writeContentFile(strEntry));
+    pickFolder(strIn);
+    for (const QString& strEntry : entries)
+        ASSERT_TRUE(!QFileInfo::exists(strEntry) || QFile::remove(strEntry));
     ASSERT_TRUE(QFile::link(strPrivate, entries[0]));
     ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), entries[1]));
     ASSERT_EQ(::mkfifo(QFile::encodeName(entries[2]).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("outside")), entries[3]));
     ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nothing")), entries[4]));
 
-    // The scan of SetUp was before the links: the staging copy meets them itself.
+    // The pick was before the links: the staging copy meets them itself.
     SeriesContentList selection;
     selection["A"];
     Datacourt::SeriesUpdate record;

@@ -548,6 +548,7 @@ struct ContentUpdateFrame::DevicePlan
     SeriesContentList uploads;
     ContentRemovalList removals;
     SeriesContentList current; // what it listed at Update
+    SeriesContentList shown;   // what the page shows for it (decideChanges)
 };
 
 // The one decision of what a device is sent (buildDeviceChanges), from what
@@ -555,16 +556,15 @@ struct ContentUpdateFrame::DevicePlan
 std::vector<UpdateConflict> ContentUpdateFrame::decideChanges(DevicePlan& plan, const SeriesContentList& added) const
 {
     SeriesContentList device;
-    SeriesContentList shown;
     if (m_bSingleUpdate) {
         touchedDeviceContent(device, plan.current, m_deviceContent, m_shownContent, added);
-        shown = m_shownContent;
+        plan.shown = m_shownContent;
     } else {
         device = plan.current;
-        selectionOnDevice(shown, plan.current, added);
+        selectionOnDevice(plan.shown, plan.current, added);
     }
     std::vector<UpdateConflict> conflicts;
-    buildDeviceChanges(plan.uploads, plan.removals, device, shown, added, &conflicts, &plan.current);
+    buildDeviceChanges(plan.uploads, plan.removals, device, plan.shown, added, &conflicts, &plan.current);
     return conflicts;
 }
 
@@ -650,15 +650,20 @@ QString ContentUpdateFrame::conflictLine(const QString& strDevice, const std::ve
     return tr("%1: not updated: %2").arg(strDevice, reasons.join(QLatin1Char(' ')));
 }
 
-QString ContentUpdateFrame::updatedLine(const QString& strDevice, const std::vector<UpdateConflict>& standing) const
+QString ContentUpdateFrame::updatedLine(const QString& strDevice, const std::vector<UpdateConflict>& standing,
+                                        const ProductNames& beside) const
 {
-    if (standing.empty())
+    if (standing.empty() && beside.empty())
         return tr("%1: content updated.").arg(strDevice);
     QStringList reasons;
     for (const UpdateConflict& copy : standing)
         reasons << tr("an emptied copy of %1 stays listed: it could not be removed without removing %2, which shares "
                       "its number.")
                        .arg(entryName(copy.series, copy.product), entryName(copy.otherSeries, copy.otherProduct));
+    for (const auto& product : beside)
+        reasons << tr("%1 is listed more often than the page shows it: a copy added on the device behind this page "
+                      "stays listed beside it.")
+                       .arg(entryName(product.first, product.second));
     return tr("%1: content updated, but %2").arg(strDevice, reasons.join(QLatin1Char(' ')));
 }
 
@@ -732,7 +737,13 @@ void ContentUpdateFrame::deliverToDevices(const std::vector<DevicePlan>& plans, 
         std::string strReason;
         QString strLine;
         if (deliverContentUpdate(plan.nLoginId, strBody, strReason)) {
-            strLine = updatedLine(plan.strName, plan.removals.standing);
+            // The update names only the copies its read saw: a read after it
+            // shows a copy added since (a failed read is logged, the line stays).
+            SeriesContentList after;
+            const ProductNames beside = Tapsuite::readDeviceContent(static_cast<int>(plan.id), after)
+                ? copiesBeyondShown(plan.shown, after)
+                : ProductNames();
+            strLine = updatedLine(plan.strName, plan.removals.standing, beside);
             m_updatedIds.append(plan.id);
         } else {
             strLine = tr("%1: update failed. %2").arg(plan.strName, QString::fromStdString(strReason));

@@ -10,9 +10,10 @@
 // removals (a device that no request can bring there, as a removal would
 // take an entry that shares its number, gets nothing and its line says
 // which; one that already holds what the page shows for it gets nothing
-// and its line says so); one notice reports each chosen device's outcome in
-// one line (kept until closed when it has several lines), one log line the
-// whole update.
+// and its line says so; one that took it is read once more, and its line
+// names a product it then lists more often than the page shows it); one
+// notice reports each chosen device's outcome in one line (kept until
+// closed when it has several lines), one log line the whole update.
 // GUI thread, except the two jobs, which run behind the busy overlay.
 #pragma once
 #include "model/ContentFolders.h"
@@ -117,8 +118,11 @@ private:
     // for it (buildDeviceChanges' conflicts): what could not be done and why.
     QString conflictLine(const QString& strDevice, const std::vector<UpdateConflict>& conflicts) const;
     // The line of a device that took the update; what it still lists apart
-    // from what the page shows (ContentRemovalList::standing) and why.
-    QString updatedLine(const QString& strDevice, const std::vector<UpdateConflict>& standing) const;
+    // from what the page shows and why: emptied series copies the update
+    // could not remove (ContentRemovalList::standing) and products listed
+    // more often than shown when it was read after the update.
+    QString updatedLine(const QString& strDevice, const std::vector<UpdateConflict>& standing,
+                        const ProductNames& beside) const;
     // The operator's lines on the content an import or update left out
     // (links, special files, refused pictures, products left without a
     // picture); empty when none was.

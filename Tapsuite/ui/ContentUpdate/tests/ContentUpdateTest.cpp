@@ -108,24 +108,44 @@ TEST_F(ContentUpdate, EmptyOrUnreadDeviceShowsNoEarlierTree)
                                                                                     Datacourt::ErrDeviceNotFound)}));
 }
 
+// A folder without the series/product layout is refused whole, also when
+// only one of its series breaks it: no series folder, a series folder
+// without a product folder (empty, or a picture in it), a product folder
+// holding a folder. The box and the tree go back to the last folder taken.
 TEST_F(ContentUpdate, RefusedFolderShowsTheLastAcceptedOneAgain)
 {
+    const struct
+    {
+        const char* szCase;
+        QStringList files;
+        const char* szEmptyFolder; // an empty folder made below it ("": the picked folder itself)
+    } layouts[] = {
+        {"no series folder", {}, ""},
+        {"an empty series folder", {"Spring/Vase/v.png"}, "Empty"},
+        {"a picture in a series folder", {"Spring/Vase/v.png", "Loose/l.png"}, nullptr},
+        {"a picture one folder deeper", {"Spring/Vase/v.png", "Spring/Deep/sub/d.png"}, nullptr},
+    };
     addDevice("Hall", "series 1 Spring\n");
     enter({"Hall"});
     const QString strGood = makeContent({"Autumn/Leaf/title.png"});
-    const QString strBad = folder() + QStringLiteral("/flat");
-    QDir().mkpath(strBad);
     click("m_addPBtn");
     pick(strGood);
     EXPECT_EQ(topRows(folderTree()->treeView()->model()), (QStringList{"Autumn"}));
     makeContent({"Late/New/title.png"}); // not seen until picked again
-    pick(strBad);
     auto* pBox = child<Loomkit::CPathComboBox>("m_fileSelectComboBox");
-    QCoreApplication::processEvents(); // the queued tool-tip repair
-    EXPECT_EQ(pBox->currentText(), strGood);
-    EXPECT_EQ(pBox->toolTip(), strGood);
-    EXPECT_EQ(topRows(folderTree()->treeView()->model()), (QStringList{"Autumn"}));
-    EXPECT_EQ(toasts(), (QStringList{"The select path is not logical!"}));
+    int nRun = 0;
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.szCase);
+        const QString strBad = makeContent(layout.files, QStringLiteral("bad-") + QString::number(++nRun));
+        if (layout.szEmptyFolder) {
+            ASSERT_TRUE(QDir().mkpath(strBad + "/" + layout.szEmptyFolder));
+        }
+        EXPECT_EQ(pickNotices(strBad), (QStringList{"The select path is not logical!"}));
+        QCoreApplication::processEvents(); // the queued tool-tip repair
+        EXPECT_EQ(pBox->currentText(), strGood);
+        EXPECT_EQ(pBox->toolTip(), strGood);
+        EXPECT_EQ(topRows(folderTree()->treeView()->model()), (QStringList{"Autumn"}));
+    }
 }
 
 TEST_F(ContentUpdate, ALongFolderPathKeepsItsStartAndLastFolderInTheNarrowBox)
@@ -373,12 +393,9 @@ TEST_F(ContentUpdate, LinksInTheContentFolderAreNamedAndNeverReachTheDevice)
     click("m_finishPBtn");
     click("m_updatePBtn");
 
-    // The staging copy meets the file links again and names them with the device's line.
+    // The staging copy takes only what the tree showed: the links, named at the pick, are not met again.
     ASSERT_EQ(toasts().size(), 2);
-    const QStringList lines = toasts().back().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 2) << toasts().back().toStdString();
-    EXPECT_TRUE(lines[0].contains(links[0]) && lines[0].contains(links[1])) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("Hall: content updated."));
+    EXPECT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
     EXPECT_EQ(deviceContent("Hall").at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{0, "title.png"}}));
     EXPECT_EQ(deviceContent("Hall").at("Autumn").products.count("Away"), 0u);
     QDirIterator unpacked(folder() + QStringLiteral("/device-Hall"), QDir::AllEntries | QDir::NoDotAndDotDot,
@@ -460,14 +477,10 @@ TEST_F(ContentUpdate, ATornPictureIsNamedAndNeverReachesTheDevice)
               (std::set<ContentFile>{{0, "title.png"}, {1, "side.jpg"}}));
     ASSERT_TRUE(writeContentFile(strContent + "/Autumn/Leaf/side.jpg", true));
     click("m_updatePBtn");
-    // The folder's listing order decides the order of the two.
-    QStringList lines = toasts().back().split('\n');
-    ASSERT_EQ(lines.size(), 3) << toasts().back().toStdString();
-    EXPECT_EQ(lines.takeLast(), QStringLiteral("Hall: content updated."));
-    lines.sort();
-    EXPECT_EQ(lines,
-              (QStringList{"Left out, " + strContent + "/Autumn/Leaf/half.png: " + strUnreadable,
-                           "Left out, " + strContent + "/Autumn/Leaf/side.jpg: " + strUnreadable}));
+    // The picture torn after the pick is named again; the one the pick left out is not staged at all.
+    EXPECT_EQ(toasts().back().split('\n'),
+              (QStringList{"Left out, " + strContent + "/Autumn/Leaf/side.jpg: " + strUnreadable,
+                           QStringLiteral("Hall: content updated.")}));
     EXPECT_EQ(deviceContent("Hall").at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{0, "title.png"}}));
 }
 
