@@ -21,24 +21,6 @@ protected:
         Loomkit::CTestSeams::Instance()->setDefaultAnswer(1);
     }
 
-    // From now on the device answers its series query through onRead,
-    // called with the number of the read (1 the first): its answer when it
-    // gives one, else the device's content as it then stands.
-    void watchReads(termsim::CTerminal& terminal, const std::string& strDevice,
-                    std::function<std::optional<std::string>(int)> onRead)
-    {
-        auto pReads = std::make_shared<int>(0);
-        const auto behind = m_behind.at(strDevice);
-        terminal.setXmlHandler(uplinqwire::EXmlMethod::Get, termsim::kHologramSeriesUrl,
-                               [pReads, behind, onRead](const std::string&) {
-                                   if (const std::optional<std::string> answer = onRead(++*pReads))
-                                       return *answer;
-                                   termsim::HologramContent content;
-                                   behind([&content](termsim::HologramContent& held) { content = held; });
-                                   return termsim::hologramSeriesReply(content);
-                               });
-    }
-
     // The device's tree on its own page, entered afresh.
     std::string treeOnEntry(const std::string& strDevice)
     {
@@ -963,8 +945,8 @@ TEST_F(HologramReviewAttack, NamesUpToTheLongestAnUpdateCarriesReachTheDeviceLon
 }
 
 // A series folder and a product folder of the too long name, beside a
-// plain product: each is left out at the pick, named with the limit; the
-// rest is shown and reaches the device.
+// plain product: each is left out at the pick, named with the limit, in a
+// notice that stays until closed; the rest is shown and reaches the device.
 void HologramReviewAttack::refuseLongName(const QString& strName, const std::string& strSuffix)
 {
     const QString strContent =
@@ -983,6 +965,11 @@ void HologramReviewAttack::refuseLongName(const QString& strName, const std::str
                          "Left out, " + strContent + "/Spring/" + strName + strReason};
     expected.sort();
     EXPECT_EQ(picked, expected);
+    // Two long lines: the notice stays until the operator has read them.
+    Loomkit::CInformationDlg* pNotice = shownNotice(toasts().back());
+    ASSERT_NE(pNotice, nullptr);
+    EXPECT_EQ(pNotice->findChildren<QAbstractButton*>().size(), 1) << "its close button";
+    pNotice->close();
     ASSERT_EQ(rowsOf(folderTree()), "Spring{Vase}");
     tick(folderTree(), row(folderTree(), "Spring"));
     click("m_addToDevicePBtn");
@@ -1265,18 +1252,7 @@ TEST_F(HologramReviewAttack, ACopyAddedBetweenTheReadAndTheSendIsNamedInTheDevic
         SCOPED_TRACE(bSeveral ? "several devices" : "one device");
         const std::string strHall = bSeveral ? "HallM" : "HallS";
         termsim::CTerminal& hall = addDevice(strHall, "series 4 Spring\nproduct 7 Vase\npicture a.png\n");
-        const auto behind = m_behind.at(strHall);
-        const int nUpdateRead = bSeveral ? 1 : 2;
-        watchReads(hall, strHall, [behind, nUpdateRead](int nRead) -> std::optional<std::string> {
-            if (nRead != nUpdateRead)
-                return std::nullopt;
-            termsim::HologramContent content;
-            behind([&content](termsim::HologramContent& held) { content = held; });
-            behind([](termsim::HologramContent& held) {
-                held[0].vecProducts.push_back({8, "Vase", {"late.png"}, {}});
-            });
-            return termsim::hologramSeriesReply(content);
-        });
+        addCopyAfterRead(hall, strHall, bSeveral ? 1 : 2, {8, "Vase", {"late.png"}, {}});
         std::vector<std::string> chosen{strHall};
         if (bSeveral) {
             addDevice("LobbyM", "series 1 Winter\n");

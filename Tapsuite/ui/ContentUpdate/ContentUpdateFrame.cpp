@@ -244,6 +244,15 @@ void ContentUpdateFrame::toast(const QString& strText)
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strText, this, false, false, false, false);
 }
 
+void ContentUpdateFrame::showNotice(const QStringList& lines)
+{
+    if (lines.size() > 1) // several lines stay until the operator has read them
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(lines.join(QLatin1Char('\n')), this, true, true,
+                                                                     false, false);
+    else if (!lines.isEmpty())
+        toast(lines.front());
+}
+
 QString ContentUpdateFrame::deviceName(ID id) const
 {
     const auto pDevice = registry()->findDeviceByID(static_cast<int>(id));
@@ -364,9 +373,7 @@ void ContentUpdateFrame::onSelectPathChanged(const QString& inputStr)
     buildFolderContent(content, m_scannedFolders, &skipped, &refused, &leftOut);
     m_fileContentFileWidget->showContent(content, ContentTreeWidget::ModeCheck);
     m_strCurrentPath = inputStr;
-    const QStringList lines = skippedNotice(skipped, refused, leftOut);
-    if (!lines.isEmpty())
-        toast(lines.join(QLatin1Char('\n')));
+    showNotice(skippedNotice(skipped, refused, leftOut));
 }
 
 QStringList ContentUpdateFrame::skippedNotice(const QStringList& skipped, const QStringList& refused,
@@ -498,11 +505,7 @@ void ContentUpdateFrame::onUpdatePBtnClicked()
     Loomkit::CUiSingleton<Loomkit::CWaitWatcher>::Instance()->Run(this, this, &ContentUpdateFrame::runContentUpdate,
                                                                   QString(), Loomkit::CWaitWatcher::tr("Loading..."));
     finishUpdate();
-    if (m_resultLines.size() > 1) // several lines stay until the operator has read them
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(m_resultLines.join(QLatin1Char('\n')), this, true,
-                                                                     true, false, false);
-    else if (!m_resultLines.isEmpty())
-        toast(m_resultLines.front());
+    showNotice(m_resultLines);
     if (isSinglePage() && !m_updatedIds.isEmpty())
         readDeviceContent();
 }

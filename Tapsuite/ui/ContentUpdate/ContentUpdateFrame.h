@@ -96,6 +96,9 @@ private:
 
     void readDeviceContent();
     void toast(const QString& strText);
+    // One line as a toast; several (what a pick left out, the devices'
+    // outcomes) stay until the operator closes them.
+    void showNotice(const QStringList& lines);
     QString deviceName(ID id) const;
     // Worker thread.
     void loadDeviceContent();

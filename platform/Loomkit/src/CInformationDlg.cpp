@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWindow>
 
@@ -21,6 +22,38 @@ constexpr int kShowMs = 4000;
 constexpr int kReadBaseMs = 3000;
 constexpr int kReadMsPerChar = 70;
 constexpr int kShowMaxMs = 15000;
+constexpr int kTextWidth = 320;
+
+// The text as the label shows it: a piece between two line-break places
+// that is wider than a line (a long name or path) gets a zero-width space
+// between each two of its characters, so that the label breaks it where the
+// line ends instead of cutting it off.
+QString BreakableText(const QString& strText, const QFontMetrics& metrics, int nLineWidth)
+{
+    QString strShown;
+    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, strText);
+    int nStart = 0;
+    while (nStart < strText.size()) {
+        int nEnd = lineBreaks.toNextBoundary();
+        if (nEnd <= nStart)
+            nEnd = strText.size();
+        const QString strPiece = strText.mid(nStart, nEnd - nStart);
+        if (metrics.horizontalAdvance(strPiece.trimmed()) <= nLineWidth) {
+            strShown += strPiece;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, strPiece);
+            int nFrom = 0;
+            for (int nTo = characters.toNextBoundary(); nTo > nFrom; nTo = characters.toNextBoundary()) {
+                if (nFrom > 0)
+                    strShown += QChar(0x200B);
+                strShown += strPiece.mid(nFrom, nTo - nFrom);
+                nFrom = nTo;
+            }
+        }
+        nStart = nEnd;
+    }
+    return strShown;
+}
 
 QList<QPointer<CInformationDlg>>& Toasts()
 {
@@ -43,11 +76,13 @@ CInformationDlg::CInformationDlg(const QString& strText, bool bShowCloseBtn)
     pLayout->setContentsMargins(16, 12, bShowCloseBtn ? 6 : 16, 12);
     auto* pIcon = new QLabel(this);
     pIcon->setPixmap(QIcon(QStringLiteral(":/Loomkit/Dialog/Images/Dialog/picInformation.svg")).pixmap(20, 20));
-    auto* pText = new QLabel(strText, this);
+    auto* pText = new QLabel(this);
     pText->setObjectName(QStringLiteral("m_pTextLabel"));
     pText->setTextFormat(Qt::PlainText);
     pText->setWordWrap(true);
-    pText->setMaximumWidth(320);
+    pText->setMaximumWidth(kTextWidth);
+    pText->ensurePolished(); // the font the text is measured with
+    pText->setText(BreakableText(strText, pText->fontMetrics(), kTextWidth));
     pLayout->addWidget(pIcon, 0, Qt::AlignTop);
     pLayout->addWidget(pText, 1);
     if (bShowCloseBtn) {

@@ -321,6 +321,47 @@ TEST_F(DialogTest, ToastStaysLongerForALongerText)
     }
 }
 
+// A word wider than the notice's line (a long name in a path) is broken
+// where the line ends, between two characters, never inside one; the label
+// shows every character of the text, and words that fit are left whole.
+TEST_F(DialogTest, ToastBreaksAWordWiderThanItsLineAndCutsNothing)
+{
+    const QString strName = QStringLiteral("Celadon_glazed_stoneware_vase_").repeated(8);
+    const QChar acute(0x0301);
+    const struct
+    {
+        const char* szWhat;
+        QString strText;
+        bool bBroken;
+    } cases[] = {
+        {"words that fit", "Left out, /home/operator/Spring 2027/Vase: the name is too long.", false},
+        {"a long name in a path",
+         "Left out, /home/operator/Hologram content/Spring 2027/" + strName + ": the name is 240 bytes long.", true},
+        {"a long name of letters with combining accents", (QStringLiteral("e") + acute).repeated(120), true},
+        {"a long name of Han characters, which break anywhere", QString(QChar(0x6C49)).repeated(80), false},
+        {"two lines, the second with a long name", "Left out:\n" + strName, true},
+    };
+    for (const auto& c : cases) {
+        CInformationDlg* pToast = CInformationDlg::ShowInformationAtScreenRightBottom(c.strText);
+        auto* pLabel = pToast->findChild<QLabel*>("m_pTextLabel");
+        ASSERT_NE(pLabel, nullptr) << c.szWhat;
+        EXPECT_EQ(pToast->GetText(), c.strText) << c.szWhat;
+        const QString strShown = pLabel->text();
+        EXPECT_EQ(QString(strShown).remove(QChar(0x200B)), c.strText) << c.szWhat;
+        EXPECT_EQ(strShown != c.strText, c.bBroken) << c.szWhat;
+        for (int i = 0; i + 1 < strShown.size(); ++i)
+            if (strShown.at(i) == QChar(0x200B)) {
+                EXPECT_NE(strShown.at(i + 1), acute) << c.szWhat << " at " << i;
+            }
+        // Wrapped at the label's width, every line fits the label.
+        const QRect needed = pLabel->fontMetrics().boundingRect(QRect(0, 0, pLabel->width(), QWIDGETSIZE_MAX),
+                                                                Qt::TextWordWrap, strShown);
+        EXPECT_LE(needed.width(), pLabel->width()) << c.szWhat;
+        EXPECT_LE(needed.height(), pLabel->height()) << c.szWhat;
+        pToast->close();
+    }
+}
+
 TEST_F(DialogTest, ToolTipShowsPlainTextAndIsRecorded)
 {
     QWidget widget;

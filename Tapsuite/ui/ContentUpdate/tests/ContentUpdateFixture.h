@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -90,6 +91,40 @@ protected:
     }
     // What changes a device's content behind the page (another client).
     std::map<std::string, std::function<void(const termsim::HologramContentChange&)>> m_behind;
+
+    // From now on the device answers its series query through onRead,
+    // called with the number of the read (1 the first): its answer when it
+    // gives one, else the device's content as it then stands.
+    void watchReads(termsim::CTerminal& terminal, const std::string& strDevice,
+                    std::function<std::optional<std::string>(int)> onRead)
+    {
+        auto pReads = std::make_shared<int>(0);
+        const auto behind = m_behind.at(strDevice);
+        terminal.setXmlHandler(uplinqwire::EXmlMethod::Get, termsim::kHologramSeriesUrl,
+                               [pReads, behind, onRead](const std::string&) {
+                                   if (const std::optional<std::string> answer = onRead(++*pReads))
+                                       return *answer;
+                                   termsim::HologramContent content;
+                                   behind([&content](termsim::HologramContent& held) { content = held; });
+                                   return termsim::hologramSeriesReply(content);
+                               });
+    }
+    // Right after the device answers its read number nRead, another copy
+    // comes into its first series behind the page: the device answered
+    // without it.
+    void addCopyAfterRead(termsim::CTerminal& terminal, const std::string& strDevice, int nRead,
+                          const termsim::SHologramProduct& copy)
+    {
+        const auto behind = m_behind.at(strDevice);
+        watchReads(terminal, strDevice, [behind, nRead, copy](int nThisRead) -> std::optional<std::string> {
+            if (nThisRead != nRead)
+                return std::nullopt;
+            termsim::HologramContent content;
+            behind([&content](termsim::HologramContent& held) { content = held; });
+            behind([&copy](termsim::HologramContent& held) { held[0].vecProducts.push_back(copy); });
+            return termsim::hologramSeriesReply(content);
+        });
+    }
 
     void enter(const std::vector<std::string>& names)
     {
@@ -195,6 +230,14 @@ protected:
     }
 
     QStringList toasts() { return Loomkit::CTestSeams::Instance()->toasts(); }
+    // The notice shown with this text; null when none is.
+    static Loomkit::CInformationDlg* shownNotice(const QString& strText)
+    {
+        for (Loomkit::CInformationDlg* pNotice : Loomkit::CInformationDlg::VisibleToasts())
+            if (pNotice->GetText() == strText)
+                return pNotice;
+        return nullptr;
+    }
 
     // The device's content as its next series query gives it.
     SeriesContentList deviceContent(const std::string& strName)

@@ -290,10 +290,7 @@ TEST_F(ContentUpdate, SeveralDevicesTakeTheTickedContentEachWithItsLine)
     const QStringList lines = toasts().front().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
     // Several lines stay until the operator closes them.
-    Loomkit::CInformationDlg* pResult = nullptr;
-    for (Loomkit::CInformationDlg* pToast : Loomkit::CInformationDlg::VisibleToasts())
-        if (pToast->GetText() == toasts().front())
-            pResult = pToast;
+    Loomkit::CInformationDlg* pResult = shownNotice(toasts().front());
     ASSERT_NE(pResult, nullptr);
     EXPECT_EQ(pResult->findChildren<QAbstractButton*>().size(), 1) << "its close button";
     // Far and Gone did not take it: the staging stays, named in the update's line.

@@ -6,7 +6,9 @@
 // its text as plain text. A toast is transient for the window it reports on
 // (the one it stands beside; without one, the program's shown main window),
 // so the window manager keeps it above that window whatever its size or
-// state. Every text is recorded in CTestSeams. GUI thread.
+// state. A word wider than the notice's line (a long name or path) is
+// broken where the line ends, never cut off. Every text is recorded in
+// CTestSeams. GUI thread.
 #pragma once
 #include <Loomkit/LoomkitGlobal.h>
 #include <QFrame>
