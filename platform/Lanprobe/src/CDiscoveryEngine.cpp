@@ -976,6 +976,13 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     } else {
         pDevice = &it->second;
         SDevice& device = *pDevice;
+        if (leftBehind(device, from)) {
+            // Said before the terminal took the change that moves it and read
+            // after, or forged from the free address: neither its record nor
+            // a claim; the serial waits for its new address (expectMove).
+            drop(from, "the address a change moved the serial from, before the move was heard");
+            return;
+        }
         if (!hasClaimantPlace(device, from)) {
             noteUnlisted(device, from);
             drop(from, "another address for a serial whose claimant places hold addresses heard lately");
@@ -1026,10 +1033,6 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     SListing& listing = *device.pListing;
     listing.bHeard = true;
     listing.nMissed = 0;
-    // Said before the terminal took the change that moves it, arriving after:
-    // the record waits for the new address (expectMove).
-    if (leftBehind(device, from))
-        return;
     // A known terminal's record is what its target said: another address's
     // claim marks it moved (once per listing) and changes nothing of it.
     const bool bFromCommand = !device.bKnown || commandEndpoint(device) == from;

@@ -108,8 +108,8 @@ public:
     // next Presence from there within 60 s (kExpectedMoveTime) is the move the
     // caller asked for, not marked: from then no longer speaks for it. Used
     // once. Until then what from says (sent before the terminal took the
-    // change, arriving late) is no other address's claim: the serial's
-    // record stays as it was.
+    // change and read late, or forged from the free address) is dropped:
+    // neither the serial's record nor a claim.
     void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, const uplinqwire::SEndpoint& to,
                     uint64_t nBegan);
     // This client activated the serial, or changed its parameters or password
