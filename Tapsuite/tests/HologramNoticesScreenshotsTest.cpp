@@ -194,7 +194,7 @@ TEST_F(HologramNoticesScreenshotsTest, LongNamesInThePicksAndTheUpdatesNotices)
         ASSERT_EQ(rowsOf(folderTree()), "Spring 2027{Vase}");
         tick(folderTree(), row(folderTree(), "Spring 2027", "Vase"));
         click("m_updatePBtn");
-        EXPECT_EQ(toasts().back(), strNorth + strCopy + "\n" + strWest + strCopy);
+        EXPECT_EQ(lastToast(), strNorth + strCopy + "\n" + strWest + strCopy);
         expectNoticesWhole(strSize + " update");
         save(QStringLiteral("hologram-update-copies-%1.png").arg(strSize));
         closeNotices();

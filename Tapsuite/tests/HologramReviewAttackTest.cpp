@@ -130,7 +130,7 @@ TEST_F(HologramReviewAttack, ACopyDroppedFromTwinsOfOneNumberLeavesTheProductOnc
     ASSERT_EQ(rowsOf(deviceTree()), "Spring{Bowl{b.png} Vase{a.png}}");
     const std::string strBefore = listing("Hall");
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back(),
+    EXPECT_EQ(lastToast(),
               QStringLiteral("Hall: not updated: a copy of product Vase of series Spring could not be "
                              "removed without removing another copy of product Vase of series "
                              "Spring, which shares its number."));
@@ -178,9 +178,9 @@ TEST_F(HologramReviewAttack, ChangesBehindThePageNeverCostWhatTheTreeShowsOrNobo
         m_behind.at(strHall)(c.change);
         const std::string strBefore = listing(strHall);
         click("m_updatePBtn");
-        const bool bTaken = toasts().back() == QString::fromStdString(strHall + ": content updated.");
+        const bool bTaken = lastToast() == QString::fromStdString(strHall + ": content updated.");
         EXPECT_EQ(listing(strHall), bTaken ? std::string(c.szIfTaken) : strBefore)
-            << "told: " << toasts().back().toStdString();
+            << "told: " << lastToast().toStdString();
         click("m_backPBtn");
     }
 }
@@ -263,7 +263,7 @@ TEST_F(HologramReviewAttack, APictureTornDuringTheUpdatesReadNeverLeavesAPicture
             KeelTest::CLogCapture log;
             click("m_updatePBtn");
             EXPECT_EQ(zipsLogged(log), QLatin1String(road.szZips));
-            const QStringList lines = toasts().back().split('\n');
+            const QStringList lines = lastToast().split('\n');
             const auto held = heldProducts(strHall);
             EXPECT_EQ(held.count({"Autumn", "Leaf"}), 0u)
                 << "the device holds " << listing(strHall) << "; told: " << lines.join('|').toStdString();
@@ -376,7 +376,7 @@ TEST_F(HologramReviewAttack, InvisibleCharactersAtTheEndsOfANameKeepItTheDevices
         EXPECT_EQ(rowsOf(deviceTree(), row(deviceTree(), c.strName)), "Bowl{b.png} Snow{s.png}");
         const std::string strShown = rowsOf(deviceTree());
         click("m_updatePBtn");
-        ASSERT_EQ(toasts().back(), QString::fromStdString(strHall + ": content updated."));
+        ASSERT_EQ(lastToast(), QString::fromStdString(strHall + ": content updated."));
         EXPECT_EQ(listing(strHall),
                   "Spring{" + strName + "[a.png],Vase[v.png]} " + strName +
                       "{Snow[s.png],Bowl[b.png]} Vase{Ice[i.png]} ");
@@ -407,7 +407,7 @@ TEST_F(HologramReviewAttack, EmptyingASeriesListedTwiceKeepsAnotherSeriesOfItsNu
     const std::string strShown = rowsOf(deviceTree());
     ASSERT_EQ(strShown, "Spring{Bowl{b.png}} Winter{Snow{s.png}}");
     click("m_updatePBtn");
-    ASSERT_EQ(toasts().back(),
+    ASSERT_EQ(lastToast(),
               QStringLiteral("Hall: content updated, but an emptied copy of series Spring stays "
                              "listed: it could not be removed without removing series Winter, which "
                              "shares its number."));
@@ -458,7 +458,7 @@ TEST_F(HologramReviewAttack, SeveralDevicesWithHostileNumbersEachKeepTheirOwnBes
     for (const auto& d : devices)
         before[d.szDevice] = listing(d.szDevice);
     click("m_updatePBtn");
-    const QStringList lines = toasts().back().split('\n');
+    const QStringList lines = lastToast().split('\n');
     for (const auto& d : devices) {
         SCOPED_TRACE(d.szDevice);
         const QStringList own = deviceLines(lines, d.szDevice);
@@ -598,7 +598,7 @@ TEST_F(HologramReviewAttack, AFailedReadAtUpdateSendsThatDeviceNothing)
                 click("m_finishPBtn");
             }
             click("m_updatePBtn");
-            const QStringList lines = toasts().back().split('\n');
+            const QStringList lines = lastToast().split('\n');
             ASSERT_FALSE(lines.isEmpty());
             EXPECT_TRUE(lines.front().startsWith(QString::fromStdString(strOdd) + strFailed))
                 << lines.join('|').toStdString();
@@ -644,7 +644,7 @@ TEST_F(HologramReviewAttack, NamesThatOnlyLookAlikeAreEachListedOnceAsTheTreeSho
               "Spring{Cafe\xCC\x81{a.png} Caf\xC3\xA9{c.png} Vase{v.png} Vase {a.png} a..b{a.png} a\\b{a.png} "
               "vase{a.png}} Vase{Spring{n.png} Vase{n.png}} spring{Vase{a.png}}");
     click("m_updatePBtn");
-    ASSERT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
+    ASSERT_EQ(lastToast(), QStringLiteral("Hall: content updated."));
     for (const auto& held : heldProducts("Hall"))
         EXPECT_EQ(held.second, 1) << held.first.first << "/" << held.first.second;
     EXPECT_EQ(treeOnEntry("Hall"), strShown);
@@ -708,7 +708,7 @@ TEST_F(HologramReviewAttack, AnEmptyProductFolderTheTreeShowsReachesTheDevice)
                 KeelTest::CLogCapture log;
                 click("m_updatePBtn");
                 EXPECT_EQ(zipsLogged(log), QLatin1String(road.szZips));
-                const QStringList lines = toasts().back().split('\n');
+                const QStringList lines = lastToast().split('\n');
                 EXPECT_TRUE(lines.contains(QString::fromStdString(strHall + ": content updated.")))
                     << lines.join('|').toStdString();
                 EXPECT_EQ(lines.contains(strUnusable), bEmptiedLater) << lines.join('|').toStdString();
@@ -793,7 +793,7 @@ TEST_F(HologramReviewAttack, APictureSpoiledBeforeOrAfterThePickNeverReachesAnyD
                     ASSERT_TRUE(s.spoil(strContent + "/" + strPicture, s.bCut));
                 }
                 click("m_updatePBtn");
-                const QStringList lines = toasts().back().split('\n');
+                const QStringList lines = lastToast().split('\n');
                 if (bAfterPick) {
                     EXPECT_TRUE(lines.contains(strLeftOut)) << lines.join('|').toStdString();
                 }
@@ -845,7 +845,7 @@ void HologramReviewAttack::putNamedProduct(const QString& strName, const std::st
     pick(strContent);
     tick(folderTree(), row(folderTree(), strName, strName));
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back().toStdString(), strHeld + ": content updated.\n" + strFresh + ": content updated.");
+    EXPECT_EQ(lastToast().toStdString(), strHeld + ": content updated.\n" + strFresh + ": content updated.");
     EXPECT_EQ(listing(strHeld), strN + "{Old[o.png]," + strN + "[v.png]} ");
     const Names added{{strN, {strN}}, {"Winter", {"Snow"}}};
     EXPECT_EQ(text(namesOf(deviceContent(strFresh))), text(added)) << listing(strFresh);
@@ -859,7 +859,7 @@ void HologramReviewAttack::putNamedProduct(const QString& strName, const std::st
     click("m_finishPBtn");
     const std::string strShown = rowsOf(deviceTree());
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back().toStdString(), strAlone + ": content updated.");
+    EXPECT_EQ(lastToast().toStdString(), strAlone + ": content updated.");
     EXPECT_EQ(text(namesOf(deviceContent(strAlone))), text(added)) << listing(strAlone);
     EXPECT_EQ(treeOnEntry(strAlone), strShown);
     click("m_backPBtn");
@@ -878,7 +878,7 @@ void HologramReviewAttack::putNamedProduct(const QString& strName, const std::st
     KeelTest::CLogCapture log;
     click("m_updatePBtn");
     EXPECT_EQ(zipsLogged(log), strName + "/" + strName + ".zip");
-    EXPECT_EQ(toasts().back().toStdString(), strOther + ": content updated.");
+    EXPECT_EQ(lastToast().toStdString(), strOther + ": content updated.");
     EXPECT_EQ(listing(strOther), strN + "{" + strN + "[v.png]} ");
     click("m_backPBtn");
 }
@@ -966,7 +966,7 @@ void HologramReviewAttack::refuseLongName(const QString& strName, const std::str
     expected.sort();
     EXPECT_EQ(picked, expected);
     // Two long lines: the notice stays until the operator has read them.
-    Loomkit::CInformationDlg* pNotice = shownNotice(toasts().back());
+    Loomkit::CInformationDlg* pNotice = shownNotice(lastToast());
     ASSERT_NE(pNotice, nullptr);
     EXPECT_EQ(pNotice->findChildren<QAbstractButton*>().size(), 1) << "its close button";
     pNotice->close();
@@ -975,7 +975,7 @@ void HologramReviewAttack::refuseLongName(const QString& strName, const std::str
     click("m_addToDevicePBtn");
     click("m_finishPBtn");
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back().toStdString(), strHall + ": content updated.");
+    EXPECT_EQ(lastToast().toStdString(), strHall + ": content updated.");
     EXPECT_EQ(listing(strHall), "Winter{} Spring{Vase[s.png]} ");
     click("m_backPBtn");
 }
@@ -996,7 +996,7 @@ TEST_F(HologramReviewAttack, ADeviceTakenOffTheListIsSentNothing)
     clickMark(pView, pView->model()->index(1, 0));
     ASSERT_EQ(topRows(pView->model()), (QStringList{"A", "C"}));
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back(), QStringLiteral("A: content updated.\nC: content updated."));
+    EXPECT_EQ(lastToast(), QStringLiteral("A: content updated.\nC: content updated."));
     EXPECT_EQ(updatesReceived(*m_terminals[1]), 0u);
     EXPECT_EQ(listing("B"), strBefore);
     for (const char* szName : {"A", "C"})
@@ -1009,7 +1009,7 @@ TEST_F(HologramReviewAttack, ADeviceTakenOffTheListIsSentNothing)
     clickMark(pView, pView->model()->index(1, 0));
     ASSERT_EQ(topRows(pView->model()), (QStringList{"B"}));
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back(), QStringLiteral("B: content updated."));
+    EXPECT_EQ(lastToast(), QStringLiteral("B: content updated."));
     EXPECT_EQ(text(namesOf(deviceContent("B"))), "Autumn{Leaf} Winter{Snow} ");
     EXPECT_EQ(updatesReceived(*m_terminals[0]), 1u);
     EXPECT_EQ(updatesReceived(*m_terminals[2]), 1u);
@@ -1049,7 +1049,7 @@ TEST_F(HologramReviewAttack, UpdateAgainAfterAFailedReadBringsTheDeviceThere)
             ASSERT_EQ(strShown, "Spring{Vase{new.png}}");
         }
         click("m_updatePBtn");
-        QStringList lines = toasts().back().split('\n');
+        QStringList lines = lastToast().split('\n');
         ASSERT_EQ(lines.size(), static_cast<int>(chosen.size())) << lines.join('|').toStdString();
         EXPECT_TRUE(lines.front().startsWith(QString::fromStdString(strOdd) +
                                              ": update failed. Get Contents of Device failed. "))
@@ -1059,7 +1059,7 @@ TEST_F(HologramReviewAttack, UpdateAgainAfterAFailedReadBringsTheDeviceThere)
             EXPECT_EQ(rowsOf(deviceTree()), strShown) << "the page still shows what it is to send";
         }
         click("m_updatePBtn");
-        lines = toasts().back().split('\n');
+        lines = lastToast().split('\n');
         EXPECT_EQ(deviceLines(lines, strOdd).join('|').toStdString(), strOdd + ": content updated.")
             << lines.join('|').toStdString();
         EXPECT_EQ(listing(strOdd), "Spring{Vase[new.png]} ");
@@ -1069,7 +1069,7 @@ TEST_F(HologramReviewAttack, UpdateAgainAfterAFailedReadBringsTheDeviceThere)
         } else {
             const size_t nUpdates = updatesReceived(odd);
             click("m_updatePBtn");
-            EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
+            EXPECT_EQ(lastToast(), QStringLiteral("No Content to Update"));
             EXPECT_EQ(updatesReceived(odd), nUpdates);
             EXPECT_EQ(treeOnEntry(strOdd), strShown);
         }
@@ -1153,7 +1153,7 @@ TEST_F(HologramReviewAttack, OddFoldersReachTheDeviceExactlyAsTheTreeShowsThem)
                 strTree = rowsOf(deviceTree());
             }
             click("m_updatePBtn");
-            const QStringList lines = toasts().back().split('\n');
+            const QStringList lines = lastToast().split('\n');
             for (const std::string& strDevice : chosen) {
                 EXPECT_EQ(deviceLines(lines, strDevice).join('|').toStdString(), strDevice + ": content updated.")
                     << lines.join('|').toStdString();
@@ -1198,7 +1198,7 @@ void HologramReviewAttack::changeFolderAfterPick(const std::function<bool(const 
         }
         ASSERT_TRUE(change(strContent));
         click("m_updatePBtn");
-        const QStringList lines = toasts().back().split('\n');
+        const QStringList lines = lastToast().split('\n');
         for (const std::string& strDevice : chosen) {
             EXPECT_EQ(productsOf(strDevice, "Autumn"), szAfter)
                 << listing(strDevice) << "; told: " << lines.join('|').toStdString();
@@ -1266,7 +1266,7 @@ TEST_F(HologramReviewAttack, ACopyAddedBetweenTheReadAndTheSendIsNamedInTheDevic
             click("m_finishPBtn");
         }
         click("m_updatePBtn");
-        const QStringList lines = toasts().back().split('\n');
+        const QStringList lines = lastToast().split('\n');
         EXPECT_EQ(deviceLines(lines, strHall).join('|').toStdString(),
                   strHall +
                       ": content updated, but product Vase of series Spring is listed more often than the page "
@@ -1297,7 +1297,7 @@ TEST_F(HologramReviewAttack, RepeatedUpdatesAndBackOnTheMultiDevicePage)
     for (int nUpdate = 1; nUpdate <= 2; ++nUpdate) {
         SCOPED_TRACE(nUpdate);
         click("m_updatePBtn");
-        const QStringList lines = toasts().back().split('\n');
+        const QStringList lines = lastToast().split('\n');
         ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
         EXPECT_EQ(deviceLines(lines, "Hall").size(), 1) << lines.join('|').toStdString();
         EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("Far: update failed. "))) << lines.join('|').toStdString();
@@ -1309,7 +1309,7 @@ TEST_F(HologramReviewAttack, RepeatedUpdatesAndBackOnTheMultiDevicePage)
     click("m_backPBtn");
     enter({"Hall", "Far"});
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
+    EXPECT_EQ(lastToast(), QStringLiteral("No Content to Update"));
     EXPECT_EQ(hall.receivedCount("xml"), nHall);
     EXPECT_EQ(far.receivedCount("xml"), nFar);
 }

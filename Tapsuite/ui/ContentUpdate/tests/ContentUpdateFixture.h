@@ -230,6 +230,13 @@ protected:
     }
 
     QStringList toasts() { return Loomkit::CTestSeams::Instance()->toasts(); }
+    // The latest notice: a failure, not a read before the list, when none was shown.
+    QString lastToast()
+    {
+        const QStringList all = toasts();
+        EXPECT_FALSE(all.isEmpty()) << "no notice was shown";
+        return all.isEmpty() ? QString() : all.back();
+    }
     // The notice shown with this text; null when none is.
     static Loomkit::CInformationDlg* shownNotice(const QString& strText)
     {

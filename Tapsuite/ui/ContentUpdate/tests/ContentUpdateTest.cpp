@@ -213,7 +213,7 @@ TEST_F(ContentUpdate, OneDeviceTakesAnAddedSeries)
     // Delivered content is not prepared again.
     const size_t nRequests = hall.receivedCount("xml");
     click("m_updatePBtn");
-    EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
+    EXPECT_EQ(lastToast(), QStringLiteral("No Content to Update"));
     EXPECT_EQ(hall.receivedCount("xml"), nRequests);
 }
 
@@ -271,7 +271,7 @@ TEST_F(ContentUpdate, MarkedProductIsRemovedFromTheDevice)
     EXPECT_EQ(content.at("Spring").products.count("Bowl"), 0u);
     EXPECT_EQ(content.at("Spring").products.count("Vase"), 1u);
     click("m_updatePBtn"); // what was removed is not removed again
-    EXPECT_EQ(toasts().back(), QStringLiteral("No Content to Update"));
+    EXPECT_EQ(lastToast(), QStringLiteral("No Content to Update"));
 }
 
 TEST_F(ContentUpdate, SeveralDevicesTakeTheTickedContentEachWithItsLine)
@@ -392,7 +392,7 @@ TEST_F(ContentUpdate, LinksInTheContentFolderAreNamedAndNeverReachTheDevice)
 
     // The staging copy takes only what the tree showed: the links, named at the pick, are not met again.
     ASSERT_EQ(toasts().size(), 2);
-    EXPECT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
+    EXPECT_EQ(lastToast(), QStringLiteral("Hall: content updated."));
     EXPECT_EQ(deviceContent("Hall").at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{0, "title.png"}}));
     EXPECT_EQ(deviceContent("Hall").at("Autumn").products.count("Away"), 0u);
     QDirIterator unpacked(folder() + QStringLiteral("/device-Hall"), QDir::AllEntries | QDir::NoDotAndDotDot,
@@ -444,7 +444,7 @@ TEST_F(ContentUpdate, ACopyAddedBehindThePageGoesWithTheReplacedProduct)
         click("m_finishPBtn");
         m_behind.at(strDevice)(c.change);
         click("m_updatePBtn");
-        ASSERT_EQ(toasts().back().toStdString(), strDevice + ": content updated.");
+        ASSERT_EQ(lastToast().toStdString(), strDevice + ": content updated.");
         const auto held = heldProducts(strDevice);
         EXPECT_EQ(held.at({"Winter", "Snow"}), 1);
         EXPECT_EQ(held.at({"Winter", "Lamp"}), 1) << "untouched, it stays";
@@ -475,7 +475,7 @@ TEST_F(ContentUpdate, ATornPictureIsNamedAndNeverReachesTheDevice)
     ASSERT_TRUE(writeContentFile(strContent + "/Autumn/Leaf/side.jpg", true));
     click("m_updatePBtn");
     // The picture torn after the pick is named again; the one the pick left out is not staged at all.
-    EXPECT_EQ(toasts().back().split('\n'),
+    EXPECT_EQ(lastToast().split('\n'),
               (QStringList{"Left out, " + strContent + "/Autumn/Leaf/side.jpg: " + strUnreadable,
                            QStringLiteral("Hall: content updated.")}));
     EXPECT_EQ(deviceContent("Hall").at("Autumn").products.at("Leaf").files, (std::set<ContentFile>{{0, "title.png"}}));
@@ -523,7 +523,7 @@ TEST_F(ContentUpdate, BackAsksBeforeDroppingWhatIsNotUpdated)
         EXPECT_EQ(back.count(), 1) << "the page stays";
     }
     click("m_updatePBtn");
-    ASSERT_EQ(toasts().back(), QStringLiteral("Hall: content updated."));
+    ASSERT_EQ(lastToast(), QStringLiteral("Hall: content updated."));
     EXPECT_EQ(text(namesOf(deviceContent("Hall"))), "Autumn{Leaf} Spring{} ");
     click("m_backPBtn");
     EXPECT_EQ(back.count(), 2) << "nothing pending after the update";
@@ -638,7 +638,7 @@ TEST_F(ContentUpdate, AReplacedNameListedTwiceIsListedOnce)
         click("m_addToDevicePBtn");
         click("m_finishPBtn");
         click("m_updatePBtn");
-        ASSERT_EQ(toasts().back().toStdString(), strDevice + ": content updated.");
+        ASSERT_EQ(lastToast().toStdString(), strDevice + ": content updated.");
         EXPECT_EQ(listing(strDevice), c.szAfter);
         click("m_backPBtn");
     }
@@ -703,7 +703,7 @@ TEST_F(ContentUpdate, AProductWithNoPictureLeftIsNotAddedOnAnyRoad)
         // Torn after the pick: the check at Update leaves Bowl out (its video alone is no product).
         ASSERT_TRUE(writeContentFile(strContent + "/Autumn/Bowl/b.png", true));
         click("m_updatePBtn");
-        const QStringList lines = toasts().back().split('\n');
+        const QStringList lines = lastToast().split('\n');
         EXPECT_TRUE(lines.contains(strUnusable.arg("Bowl", "Autumn"))) << lines.join('|').toStdString();
         EXPECT_TRUE(lines.contains(QString::fromStdString(strHall + ": content updated.")))
             << lines.join('|').toStdString();
