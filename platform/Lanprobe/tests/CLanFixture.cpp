@@ -180,6 +180,14 @@ size_t CLanFixture::count(uint32_t nKind, const std::string& strSerial)
     return nCount;
 }
 
+bool CLanFixture::waitReported(const std::string& strSerial)
+{
+    return waitFor([&](const std::vector<SCallback>& all) {
+        return std::any_of(all.begin(), all.end(),
+                           [&](const SCallback& callback) { return strSerial == callback.info.szSerialNo; });
+    });
+}
+
 bool CLanFixture::waitForKind(uint32_t nKind, const std::string& strSerial, LANPROBE_DEVICE_INFO& info, size_t nAtLeast)
 {
     const bool bFound = waitFor([&](const std::vector<SCallback>& all) {

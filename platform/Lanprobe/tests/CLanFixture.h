@@ -75,6 +75,8 @@ protected:
                  int nTimeoutMs = vlmtest::kHangBoundMs);
     std::vector<SCallback> callbacks();
     size_t count(uint32_t nKind, const std::string& strSerial = std::string());
+    // Waits for any callback for the serial.
+    bool waitReported(const std::string& strSerial);
     // Waits for a callback of the kind for the serial; the last such record.
     bool waitForKind(uint32_t nKind, const std::string& strSerial, LANPROBE_DEVICE_INFO& info, size_t nAtLeast = 1);
     void forgetCallbacks();

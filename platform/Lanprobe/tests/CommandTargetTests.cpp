@@ -123,11 +123,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(fence());
         const std::string strSerial = "FENCE" + std::to_string(m_nFences);
-        ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) {
-            return std::any_of(all.begin(), all.end(),
-                               [&](const SCallback& callback) { return strSerial == callback.info.szSerialNo; });
-        })) << "the library did not report "
-            << strSerial;
+        ASSERT_TRUE(waitReported(strSerial)) << "the library did not report " << strSerial;
     }
     int modify(const std::string& strMac, const std::string& strIp)
     {

@@ -189,11 +189,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(fence());
         const std::string strFence = "MACFENCE" + std::to_string(m_nFences);
-        ASSERT_TRUE(waitFor([&](const std::vector<SCallback>& all) {
-            return std::any_of(all.begin(), all.end(),
-                               [&](const SCallback& callback) { return strFence == callback.info.szSerialNo; });
-        })) << "the library did not report "
-            << strFence;
+        ASSERT_TRUE(waitReported(strFence)) << "the library did not report " << strFence;
     }
 
     SEndpoint source(EFrom eFrom) const
