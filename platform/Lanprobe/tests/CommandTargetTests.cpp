@@ -541,7 +541,7 @@ TEST_F(CommandTargetTest, WhatTheOldAddressSaidBeforeAChangeArrivingLateLeavesTh
         const SEndpoint left = own(terminal);
         const std::string strNewIp = "127.0.5." + std::to_string(nHost++);
         ASSERT_NO_FATAL_FAILURE(activate(terminal));
-        ASSERT_NO_FATAL_FAILURE(fence());
+        ASSERT_NO_FATAL_FAILURE(fenceReports());
         forgetCallbacks();
         // The terminal's own Presence from where it stayed is the first such late word.
         CDatagramSocket newAddress;
