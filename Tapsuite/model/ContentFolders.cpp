@@ -44,6 +44,18 @@ bool isPlainEntry(const QFileInfo& info, bool bFolders, QStringList* pSkipped)
     return false;
 }
 
+bool isPickedFolderPlain(const ContentFolder& series, const ContentFolder& product, QStringList* pSkipped)
+{
+    for (const std::string* pPath : {&series.path, &product.path}) {
+        const QFileInfo info(Loomkit::ConvertToUnicode(*pPath));
+        if (!info.exists() && !info.isSymLink())
+            return true;
+        if (!isPlainEntry(info, true, pSkipped))
+            return false;
+    }
+    return true;
+}
+
 QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList* pSkipped, QStringList* pRefused)
 {
     // System brings broken links, pipes, sockets and devices into the list, so that they are named.

@@ -63,6 +63,13 @@ QFileInfoList plainEntries(const QString& strFolder, bool bFolders, QStringList*
 // or file, no link. When it is not and pSkipped is given, its path is
 // appended to it and logged.
 bool isPlainEntry(const QFileInfo& info, bool bFolders, QStringList* pSkipped);
+// Whether a picked product folder is still where the pick saw it: its
+// series folder and the folder itself are plain folders, each looked at
+// itself (a link is never followed), so that a copy from it takes nothing
+// from outside the picked folder. One that is now a link or not a plain
+// folder is appended to pSkipped and logged (isPlainEntry); one gone is
+// not named here (the files the pick showed of it are gone).
+bool isPickedFolderPlain(const ContentFolder& series, const ContentFolder& product, QStringList* pSkipped);
 // The program's picture check of one content file: false when strFile is a
 // picture the check refuses (a torn or oversized file), logged, and when
 // pRefused is given "<strNamed>: <reason>" appended to it (strNamed: the

@@ -11,6 +11,7 @@
 #include <Loomkit/LoomkitText.h>
 #include <Schemashift/CZipAndUnzip.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -50,8 +51,9 @@ public:
     explicit StagingRun(PreparationSetup* pSetup) : m_pSetup(pSetup) { }
 
     // Creates a staging root of its own: the local time, with a suffix when
-    // an earlier run of the same second holds that name.
-    bool createRoot()
+    // an earlier run of the same second holds that name. PrepareOk, else
+    // the failure's result.
+    int createRoot()
     {
         if (m_pSetup) {
             m_pSetup->strRoot.clear();
@@ -69,21 +71,29 @@ public:
             !QFile::setPermissions(strBase, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
             KEEL_LOG_ERROR("Hologram update: the staging base %s was not made the owner's alone.",
                            bytesOf(strBase).c_str());
-            return false;
+            return PrepareZipFailed;
         }
         // mkdir fails on a name that is taken, also by another process at the same moment.
         QString strRoot = QDir(strBase).filePath(strStamp);
         for (int i = 1; ::mkdir(QFile::encodeName(strRoot).constData(), 0700) != 0; ++i) {
             if (!QFileInfo::exists(strRoot) || i > 1000) {
                 KEEL_LOG_ERROR("Hologram update: the staging folder %s was not created.", bytesOf(strRoot).c_str());
-                return false;
+                return PrepareZipFailed;
             }
             strRoot = QDir(strBase).filePath(strStamp + QLatin1Char('_') + QString::number(i));
         }
         m_strRoot = bytesOf(strRoot);
         if (m_pSetup)
             m_pSetup->strRoot = strRoot;
-        return true;
+        // Checked before anything is copied: the storage library would cut the upload's path short.
+        const size_t nUploadPath = uploadPath().size();
+        if (nUploadPath > static_cast<size_t>(kMaxUploadPathBytes)) {
+            KEEL_LOG_ERROR("Hologram update: the staging folder %s is too long: the upload's path %s would be %zu "
+                           "bytes long, the storage library takes %d.",
+                           bytesOf(strBase).c_str(), uploadPath().c_str(), nUploadPath, kMaxUploadPathBytes);
+            return PrepareStagingTooLong;
+        }
+        return PrepareOk;
     }
 
     const std::string& root() const { return m_strRoot; }
@@ -99,22 +109,32 @@ public:
     // Copies the content files the pick showed of the product folder
     // (product.files; none added since) below strTarget/<product> and
     // decides on the copy, which is what will be zipped: a picture torn
-    // since the pick is refused there, one gone is missing from it.
-    Copied copyProduct(const std::string& strSeries, const ContentFolder& product, const std::string& strTarget)
+    // since the pick is refused there, one gone is missing from it and
+    // named. A product whose folder or series folder is no longer a plain
+    // folder (isPickedFolderPlain, before and after the copy) brings nothing.
+    Copied copyProduct(const ContentFolder& series, const ContentFolder& product, const std::string& strTarget)
     {
         const QDir dir(textOf(product.path));
         const QString strProductTarget = textOf(joined(strTarget, product.name));
         QStringList skipped;
         QStringList refused;
+        QStringList gone;
         std::set<ContentFile> kept;
         bool bFailed = false;
+        bool bPlain = isPickedFolderPlain(series, product, &skipped);
         for (const ContentFile& file : product.files) {
+            if (!bPlain)
+                break;
             const QString strFile = textOf(file.name);
             const QString strSource = dir.filePath(strFile);
             // Looked at again: the file may have gone or changed since the pick.
             const QFileInfo info(strSource);
             if (!info.exists() && !info.isSymLink()) {
-                KEEL_LOG_WARN("Hologram update: %s left out: it is gone.", bytesOf(strSource).c_str());
+                const QString strGone = QStringLiteral("%1: %2").arg(
+                    strSource,
+                    QCoreApplication::translate("Tapsuite::UpdatePreparation", "it is gone since the pick."));
+                KEEL_LOG_WARN("Hologram update: %s left out.", strGone.toUtf8().constData());
+                gone.append(strGone);
                 continue;
             }
             if (!isPlainEntry(info, false, &skipped))
@@ -137,21 +157,26 @@ public:
                 break;
             }
         }
+        // Looked at again: a folder swapped for a link while the copy ran brings nothing either.
+        bPlain = bPlain && (bFailed || isPickedFolderPlain(series, product, &skipped));
         if (m_pSetup) {
-            m_pSetup->skipped += skipped;
-            m_pSetup->refused += refused;
+            for (const QString& strSkipped : qAsConst(skipped))
+                if (!m_pSetup->skipped.contains(strSkipped)) // a series folder is named once
+                    m_pSetup->skipped.append(strSkipped);
+            m_pSetup->refused += refused + gone;
         }
         if (bFailed)
             return Copied::Failed;
-        if (isProductContent(kept, !refused.isEmpty()))
+        if (bPlain && isProductContent(kept, !refused.isEmpty()))
             return Copied::Product;
-        KEEL_LOG_WARN("Hologram update: %s left out: no picture of its copy can be used.", product.path.c_str());
+        KEEL_LOG_WARN("Hologram update: %s left out: %s.", product.path.c_str(),
+                      bPlain ? "no picture of its copy can be used" : "it or its series folder is no plain folder");
         if (QFileInfo::exists(strProductTarget) && !QDir(strProductTarget).removeRecursively()) {
             KEEL_LOG_ERROR("Hologram update: the copy %s was not removed.", bytesOf(strProductTarget).c_str());
             return Copied::Failed;
         }
         if (m_pSetup)
-            m_pSetup->leftOut.push_back({strSeries, product.name});
+            m_pSetup->leftOut.push_back({series.name, product.name});
         return Copied::LeftOut;
     }
 
@@ -186,11 +211,11 @@ private:
     {
         if (m_pSetup && m_pSetup->upload)
             return m_pSetup->upload(strLocation, strZip);
-        // The storage library takes a file path of 255 bytes at most, and
-        // the zip's path holds the series and product names: it is handed
-        // a second name of the zip in the staging root, which no series zip
-        // takes (hidden folders are never picked).
-        const std::string strShort = joined(m_strRoot, ".upload.zip");
+        // The storage library takes a file path of kMaxUploadPathBytes at
+        // most, and the zip's path holds the series and product names: it is
+        // handed a second name of the zip in the staging root, which no
+        // series zip takes (hidden folders are never picked).
+        const std::string strShort = uploadPath();
         if (::link(strZip.c_str(), strShort.c_str()) != 0) {
             KEEL_LOG_ERROR("Hologram update: %s could not be linked as %s for the upload: %s", strZip.c_str(),
                            strShort.c_str(), std::strerror(errno));
@@ -203,6 +228,8 @@ private:
                           std::strerror(errno));
         return bUploaded;
     }
+
+    std::string uploadPath() const { return joined(m_strRoot, ".upload.zip"); }
 
     PreparationSetup* m_pSetup;
     std::string m_strRoot;
@@ -625,8 +652,9 @@ int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList
 {
     record.clear();
     StagingRun run(pSetup);
-    if (!run.createRoot())
-        return run.fail(PrepareZipFailed);
+    const int nCreated = run.createRoot();
+    if (nCreated != PrepareOk)
+        return run.fail(nCreated);
     for (size_t i = 0; i < folders.series.size() && i < folders.products.size(); ++i) {
         const ContentFolder& series = folders.series[i];
         const std::string strSeriesFolder = joined(run.root(), series.name);
@@ -634,7 +662,7 @@ int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList
             return run.fail(PrepareZipFailed);
         size_t nCopied = 0;
         for (const ContentFolder& product : folders.products[i]) {
-            const auto copied = run.copyProduct(series.name, product, strSeriesFolder);
+            const auto copied = run.copyProduct(series, product, strSeriesFolder);
             if (copied == StagingRun::Copied::Failed)
                 return run.fail(PrepareZipFailed);
             nCopied += copied == StagingRun::Copied::Product ? 1 : 0;
@@ -656,8 +684,9 @@ int prepareProductUpdate(Datacourt::ProductUpdate& record, const ContentFolderLi
 {
     record.clear();
     StagingRun run(pSetup);
-    if (!run.createRoot())
-        return run.fail(PrepareZipFailed);
+    const int nCreated = run.createRoot();
+    if (nCreated != PrepareOk)
+        return run.fail(nCreated);
     for (size_t i = 0; i < folders.series.size() && i < folders.products.size(); ++i) {
         const ContentFolder& series = folders.series[i];
         const std::string strSeriesFolder = joined(run.root(), series.name);
@@ -665,7 +694,7 @@ int prepareProductUpdate(Datacourt::ProductUpdate& record, const ContentFolderLi
             return run.fail(PrepareZipFailed);
         Datacourt::ProductUpdateNameSpace::Series entry{series.flag, series.name, {}};
         for (const ContentFolder& product : folders.products[i]) {
-            const auto copied = run.copyProduct(series.name, product, strSeriesFolder);
+            const auto copied = run.copyProduct(series, product, strSeriesFolder);
             if (copied == StagingRun::Copied::Failed)
                 return run.fail(PrepareZipFailed);
             if (copied == StagingRun::Copied::LeftOut)

@@ -43,7 +43,19 @@ enum PrepareResult : int
     PrepareOk = 0,
     PrepareZipFailed = 1,
     PrepareUploadFailed = 2,
+    PrepareStagingTooLong = 3, // kMaxStagingFolderBytes
 };
+
+// The storage library takes a file path of 255 bytes at most (it cuts a
+// longer one short, and the upload fails). Each zip is handed to it as
+// "<staging root>/.upload.zip", the staging root being the staging folder,
+// '/' and the run's local time in 14 digits ("_<n>" added when an earlier
+// run of that second left its root): a staging folder may be 228 bytes
+// long, less such a suffix. A run whose upload path would be
+// longer copies nothing and fails with PrepareStagingTooLong.
+constexpr int kMaxUploadPathBytes = 255;
+constexpr int kMaxStagingFolderBytes =
+    kMaxUploadPathBytes - int(sizeof("/yyyyMMddHHmmss") - 1) - int(sizeof("/.upload.zip") - 1);
 
 // What a run works with; the defaults are the program's own. Tests set
 // their own staging base and file operations.
@@ -145,9 +157,13 @@ void recordsForDevice(Datacourt::SeriesUpdate& seriesRecord, Datacourt::ProductU
 // copied into the staging root and its copy checked (what is zipped is
 // what was checked): a product the copy leaves without a usable picture
 // (isProductContent) is neither zipped nor recorded, and named in the
-// setup's leftOut; so is a series whose every product is. 0 success (the
+// setup's leftOut; so is a series whose every product is, and a product
+// whose folder or series folder is no longer a plain folder
+// (isPickedFolderPlain; that entry in skipped). A picture gone since the
+// pick is named in refused ("<path>: it is gone since the pick."). 0 success (the
 // staging root and its zips stay), 1 a folder, copy or zip failed, 2 an
-// upload failed; on failure the staging root is deleted.
+// upload failed, 3 the staging folder is too long for the upload
+// (kMaxStagingFolderBytes); on failure the staging root is deleted.
 int prepareSeriesUpdate(Datacourt::SeriesUpdate& record, const ContentFolderList& folders,
                         PreparationSetup* pSetup = nullptr);
 // One zip per product, the same way, the same check.

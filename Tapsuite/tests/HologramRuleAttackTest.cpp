@@ -1,9 +1,12 @@
 // The content update's rules tried as an operator reading them would try
 // them, on the single device's page and on the multi-device page: what an
 // Update sends is what the pick showed; names up to 244 bytes go, longer
-// ones are left out at the pick; a product listed more often than the page
-// shows is named in the device's line. Each device is judged by its own
-// answer (its content as it holds it, the files it unpacked).
+// ones are left out at the pick; nothing reaches a device through a folder
+// turned into a link since the pick; the staging folder is bound by the
+// upload's path; a second press during an update sends nothing; a product
+// listed more often than the page shows is named in the device's line.
+// Each device is judged by its own answer (its content as it holds it, the
+// files it unpacked).
 #include "ui/ContentUpdate/tests/ContentUpdateFixture.h"
 
 #include <WaitUntil.h>
@@ -216,15 +219,11 @@ TEST_F(HologramPictureChange, APictureSavedOverGoesATornOrLinkedOneIsNamed)
     });
 }
 
-// FAULT: a picture removed or renamed after the pick is left out (the
-// devices hold Leaf[l.png], z.png goes nowhere) but is never named: the
-// update's only notice is "Hall1: content updated." (one device) or
-// "HallN: content updated.|LobbyN: content updated." (several), although
-// the tree showed m.png and the device does not get it. The rule says a
-// picture removed after the pick is named and left out (the docs' "one gone
-// since is missing" names nothing). Reproduce: pick a folder
-// Autumn/Leaf/{l.png,m.png}, tick Autumn, delete or rename m.png, Update.
-TEST_F(HologramPictureChange, DISABLED_APictureRemovedOrRenamedAfterThePickIsNamed)
+// A picture removed or renamed after the pick: the tree showed m.png and
+// no device gets it, so the update's notice names it ("Left out,
+// <path>/m.png: it is gone since the pick."), as it names a torn one; the
+// new name z.png goes nowhere.
+TEST_F(HologramPictureChange, APictureRemovedOrRenamedAfterThePickIsNamed)
 {
     run({
         {"removed",
@@ -245,7 +244,9 @@ TEST_F(HologramPictureChange, DISABLED_APictureRemovedOrRenamedAfterThePickIsNam
 class HologramFolderReplaced : public HologramRuleAttack
 {
 protected:
-    void run(const char* szCase, const FolderChange& change)
+    // szSkipped: the entry below the picked folder that the notice names
+    // as a link or not a plain folder.
+    void run(const char* szCase, const FolderChange& change, const char* szSkipped = nullptr)
     {
         SCOPED_TRACE(szCase);
         const QString strLeftOut =
@@ -266,6 +267,11 @@ protected:
                 EXPECT_EQ(deviceLines(lines, strDevice).size(), 1) << strTold;
             }
             EXPECT_TRUE(lines.contains(strLeftOut)) << strTold;
+            if (szSkipped) {
+                EXPECT_TRUE(
+                    lines.contains("Left out, a link or not a plain file or folder: " + strContent + "/" + szSkipped))
+                    << strTold;
+            }
             click("m_backPBtn");
         }
     }
@@ -285,23 +291,28 @@ TEST_F(HologramFolderReplaced, APickedFolderReplacedBringsNothingItsNewLeafHolds
     });
 }
 
-// FAULT: Leaf's folder replaced after the pick by a link to a folder
-// elsewhere holding other pictures named l.png and m.png: every device gets
-// Leaf[l.png|m.png] with the linked folder's pictures and is told "content
-// updated.", nothing is named. Picked with that link in place, the same
-// folder shows no Leaf ("Left out, a link or not a plain file or folder:
-// .../Autumn/Leaf"), and the rule leaves out what became a link after the
-// pick: pictures from outside the picked folder reach the devices.
-// Reproduce: pick Autumn/{Leaf,Pine}, tick Autumn, replace Autumn/Leaf by
-// a symbolic link to another folder with l.png and m.png, Update.
-TEST_F(HologramFolderReplaced, DISABLED_AProductFolderTurnedIntoALinkBringsNothing)
+// Leaf's folder replaced after the pick by a link to a folder elsewhere
+// holding other pictures of its names, or by a plain file: no picture from
+// outside the picked folder reaches a device. The update's notice names
+// Leaf as the pick would have ("Left out, a link or not a plain file or
+// folder: .../Autumn/Leaf") and Leaf as left out.
+TEST_F(HologramFolderReplaced, AProductFolderTurnedIntoALinkBringsNothing)
 {
-    run("Leaf replaced by a link to a folder of other pictures of its names",
+    run(
+        "Leaf replaced by a link to a folder of other pictures of its names",
         [](const QString& strRoot, const QString& strOutside) {
             return writeBytes(strOutside + "/l.png", otherPicture()) &&
                 writeBytes(strOutside + "/m.png", otherPicture()) &&
                 QDir(strRoot + "/Autumn/Leaf").removeRecursively() && QFile::link(strOutside, strRoot + "/Autumn/Leaf");
-        });
+        },
+        "Autumn/Leaf");
+    run(
+        "Leaf replaced by a plain file",
+        [](const QString& strRoot, const QString&) {
+            return QDir(strRoot + "/Autumn/Leaf").removeRecursively() &&
+                writeBytes(strRoot + "/Autumn/Leaf", otherPicture());
+        },
+        "Autumn/Leaf");
 }
 
 // Names swept across the 244-byte bound in characters of two, three and
@@ -378,13 +389,15 @@ TEST_F(HologramRuleAttack, NamesSweptAcrossTheBoundInCharactersOfEveryLength)
 // (product form), on both pages, staged in a folder whose path is
 // nStaging bytes long (0: the test's short one). Every device gets one line,
 // and it says "content updated." exactly when the device then holds the
-// product; the device keeps Other where the page showed it; when bMustReach
-// every device gets the product.
+// product; the device keeps Other where the page showed it. Up to
+// kMaxStagingFolderBytes every device gets the product; over it none does,
+// and each line says the staging folder is too long.
 class HologramLongestNames : public HologramRuleAttack
 {
 protected:
-    void run(int nStaging, bool bMustReach)
+    void run(int nStaging)
     {
+        const bool bMustReach = nStaging <= kMaxStagingFolderBytes;
         SCOPED_TRACE("staging folder of " + std::to_string(nStaging) + " bytes");
         const QString strSeries = QString(kMaxContentNameBytes, QLatin1Char('s'));
         const QString strProduct = QString(kMaxContentNameBytes - 2, QLatin1Char('p')) + QChar(0xE9);
@@ -420,7 +433,14 @@ protected:
                     const bool bReached = strHeld.find(strP) != std::string::npos;
                     EXPECT_EQ(bReached, own.front() == QString::fromStdString(strDevice) + ": content updated.")
                         << strDevice << " holds " << strHeld << "; told: " << strTold;
-                    EXPECT_TRUE(bReached || !bMustReach) << strTold;
+                    EXPECT_EQ(bReached, bMustReach) << strTold;
+                    if (!bMustReach) {
+                        EXPECT_EQ(own.front(),
+                                  QString::fromStdString(strDevice) + ": update failed. The staging folder " +
+                                      strStaging +
+                                      " is too long: the upload's path in it would be longer than the 255 bytes the "
+                                      "storage server's library takes (a staging folder of up to 228 bytes fits).");
+                    }
                     // Taken, what the page showed; failed, what the device held.
                     const bool bOther = strDevice == devices.front() && (bReached ? bOtherShown : bHeld);
                     const std::string strOther = bOther ? "Other[o.png]" : "";
@@ -433,29 +453,23 @@ protected:
     }
 };
 
-// Staged in the test's folder and in one of 228 bytes, the longest names
-// reach every device; in a staging folder too long for the upload every
-// device is told the update failed and keeps what it held.
-TEST_F(HologramLongestNames, ReachTheDevicesOrTheLineSaysTheyDidNot)
+// Staged in the test's folder and in one of up to 228 bytes, the longest
+// names reach every device.
+TEST_F(HologramLongestNames, ReachTheDevicesBesideAStagingFolderOfUpTo228Bytes)
 {
-    run(0, true);
-    run(228, true);
-    run(244, false);
-    run(300, false);
+    run(0);
+    run(227);
+    run(228);
 }
 
-// FAULT (small): the docs promise the upload takes the staging folder's
-// path with its short name ".upload.zip" up to 255 bytes, so a staging
-// folder of up to 243 bytes should work; any staging folder of 229 bytes or
-// more fails every device with "update failed. Upload Server Failed" (with
-// short names as with the longest: 228 bytes works). The lines are true
-// (the devices keep what they held), but the operator is not told why, and
-// nothing checks the installed program's staging folder. Reproduce:
-// setStagingFolder to a path of 229 bytes, add Spring/Vase, Update.
-TEST_F(HologramLongestNames, DISABLED_ReachTheDevicesBesideAStagingFolderOfUpTo243Bytes)
+// The upload's path is "<staging folder>/<run's time, 14 digits>/.upload.zip"
+// and the storage library takes 255 bytes: beside a longer staging folder
+// every device is told the update failed because of it, and keeps what it held.
+TEST_F(HologramLongestNames, BesideALongerStagingFolderTheLineNamesTheCause)
 {
-    run(229, true);
-    run(243, true);
+    run(229);
+    run(243);
+    run(300);
 }
 
 // A device lists Vase twice in Spring, and a copy of Vase comes behind the
@@ -609,27 +623,24 @@ TEST_F(HologramUpdateTwice, LeavesTheProductOnce)
     }
 }
 
-// FAULT: the second press runs inside the first (nothing holds Update while
-// it works): two update requests reach the device also on the single
-// device's page, where after the first the tree shows what the device
-// holds, and each of the two notices lists every device twice:
-// "Hall1: content updated.\nHall1: content updated." (one device),
-// "Hall2: content updated.\nLobby2: content updated.\nHall2: content
-// updated.\nLobby2: content updated." (several), against one line per
-// chosen device. Reproduce: queue a second click on Update (a zero timer)
-// and click Update.
-TEST_F(HologramUpdateTwice, DISABLED_GivesEachDeviceOneLineAPressAndSendsOnce)
+// The second press comes while the first runs (its busy overlay's event
+// loop) and is ignored: one notice names each device once, and the device
+// gets one update request.
+TEST_F(HologramUpdateTwice, GivesEachDeviceOneLineAPressAndSendsOnce)
 {
     for (const bool bSeveral : {false, true}) {
         SCOPED_TRACE(bSeveral ? "several devices" : "one device");
         const SPresses presses = pressTwice(bSeveral);
+        int nNoticesNaming = 0;
         for (const QString& strNotice : presses.notices) {
             const QStringList lines = strNotice.split('\n');
+            nNoticesNaming += deviceLines(lines, presses.devices.front()).isEmpty() ? 0 : 1;
             for (const std::string& strDevice : presses.devices) {
                 EXPECT_LE(deviceLines(lines, strDevice).size(), 1) << strNotice.toStdString();
             }
         }
-        EXPECT_EQ(presses.nRequests, bSeveral ? 2u : 1u);
+        EXPECT_EQ(nNoticesNaming, 1) << presses.notices.join('|').toStdString();
+        EXPECT_EQ(presses.nRequests, 1u);
         click("m_backPBtn");
     }
 }

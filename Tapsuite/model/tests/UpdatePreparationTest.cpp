@@ -578,11 +578,11 @@ TEST_F(UpdatePreparation, TheCopyDecidesWhatIsZipped)
          {{"A", "a1"}},
          "A/a1/title.png",
          {"A/a2.zip", "B/p.zip"}},
-        {"a folder emptied after the scan: its series goes with it",
+        {"a folder emptied after the scan: its series goes with it, the picture gone is named",
          [&] { ASSERT_TRUE(QFile::remove(strIn + "/B/p/p.png")); },
          nullptr,
          {{"B", "p"}},
-         "",
+         "B/p/p.png",
          {"A/a1.zip", "A/a2.zip"}},
     };
     SeriesContentList selection;
@@ -643,6 +643,113 @@ TEST_F(UpdatePreparation, TheCopyDecidesWhatIsZipped)
         EXPECT_EQ(recorded, c.zips);
         for (const std::string& strZip : c.zips)
             EXPECT_TRUE(QFileInfo::exists(m_setup.strRoot + "/" + QString::fromStdString(strZip))) << strZip;
+    }
+}
+
+// A product folder or a series folder turned after the pick into a link to
+// a folder outside holding pictures of the same names, or into a plain
+// file: nothing of it is copied, its products are left out, and the entry
+// is named once, whatever the form.
+TEST_F(UpdatePreparation, AFolderTurnedIntoALinkOrAFileAfterThePickBringsNothing)
+{
+    const QString strIn = m_dir.filePath(QStringLiteral("in"));
+    const QString strOutside = m_dir.filePath(QStringLiteral("outside"));
+    const auto linked = [&](const char* szEntry) {
+        return [&strIn, &strOutside, szEntry] {
+            ASSERT_TRUE(QDir(strIn + "/" + szEntry).removeRecursively());
+            ASSERT_TRUE(QFile::link(strOutside, strIn + "/" + szEntry));
+        };
+    };
+    const auto filed = [&](const char* szEntry) {
+        return [&strIn, szEntry] {
+            ASSERT_TRUE(QDir(strIn + "/" + szEntry).removeRecursively());
+            ASSERT_TRUE(writeContentFile(strIn + "/" + szEntry));
+        };
+    };
+    const struct
+    {
+        const char* szCase;
+        std::function<void()> change; // after the scan
+        const char* szSkipped;        // below "in/"
+        ProductNames leftOut;
+        std::set<std::string> zips; // of the product form
+    } cases[] = {
+        {"a product folder turned into a link", linked("A/a2"), "A/a2", {{"A", "a2"}}, {"A/a1.zip", "B/p.zip"}},
+        {"a series folder turned into a link", linked("B"), "B", {{"B", "p"}}, {"A/a1.zip", "A/a2.zip"}},
+        {"a product folder turned into a file", filed("A/a2"), "A/a2", {{"A", "a2"}}, {"A/a1.zip", "B/p.zip"}},
+        {"a series folder turned into a file", filed("B"), "B", {{"B", "p"}}, {"A/a1.zip", "A/a2.zip"}},
+    };
+    // The folder outside holds what the links would bring: a2/y.jpg, p/p.png and y.jpg, p.png.
+    for (const char* szFile : {"a2/y.jpg", "p/p.png", "y.jpg", "p.png"})
+        ASSERT_TRUE(writeContentFile(strOutside + "/" + szFile));
+    SeriesContentList selection;
+    selection["A"].flag = 0;
+    selection["B"].flag = 3;
+    selection["B"].products["p"].flag = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        ASSERT_TRUE(QFile::remove(strIn) || QDir(strIn).removeRecursively());
+        for (const char* szFile : {"A/a1/title.png", "A/a2/y.jpg", "B/p/p.png"})
+            ASSERT_TRUE(writeContentFile(strIn + "/" + szFile));
+        pickFolder(strIn);
+        const ContentFolderList folders = select(selection);
+        c.change();
+        Datacourt::ProductUpdate productRecord;
+        ASSERT_EQ(prepareProductUpdate(productRecord, folders, &m_setup), PrepareOk);
+        EXPECT_EQ(m_setup.leftOut, c.leftOut);
+        EXPECT_EQ(m_setup.skipped, QStringList(strIn + "/" + c.szSkipped));
+        std::set<std::string> recorded;
+        for (const auto& series : productRecord.series)
+            for (const auto& product : series.products)
+                recorded.insert(series.name + "/" + product.name + ".zip");
+        EXPECT_EQ(recorded, c.zips);
+        Datacourt::SeriesUpdate seriesRecord;
+        ASSERT_EQ(prepareSeriesUpdate(seriesRecord, folders, &m_setup), PrepareOk);
+        EXPECT_EQ(m_setup.leftOut, c.leftOut);
+        EXPECT_EQ(m_setup.skipped, QStringList(strIn + "/" + c.szSkipped));
+        std::set<std::string> zipped;
+        for (const auto& series : seriesRecord.series)
+            for (const std::string& strEntry :
+                 zipEntries(m_setup.strRoot + "/" + QString::fromStdString(series.name) + ".zip"))
+                zipped.insert(series.name + "/" + strEntry);
+        const std::map<std::string, std::string> pictures{{"A/a1", "title.png"}, {"A/a2", "y.jpg"}, {"B/p", "p.png"}};
+        std::set<std::string> expected;
+        for (const std::string& strZip : c.zips) {
+            const std::string strProduct = strZip.substr(0, strZip.size() - 4);
+            expected.insert({strProduct + "/", strProduct + "/" + pictures.at(strProduct)});
+        }
+        EXPECT_EQ(zipped, expected);
+    }
+}
+
+// Each zip goes to the storage library as "<staging root>/.upload.zip", and
+// the library takes a path of kMaxUploadPathBytes: staging folders swept
+// across kMaxStagingFolderBytes. Over it nothing is copied or uploaded, the
+// run fails as too long and leaves no root.
+TEST_F(UpdatePreparation, TheStagingFolderIsBoundByTheUploadsPath)
+{
+    const ContentFolderList folders = select({{"A", SeriesContent()}});
+    const QString strBase = m_dir.filePath(QStringLiteral("s"));
+    ASSERT_LT(strBase.size() + 2, kMaxStagingFolderBytes - 2);
+    for (const int nBytes : {kMaxStagingFolderBytes - 1, kMaxStagingFolderBytes, kMaxStagingFolderBytes + 1,
+                             kMaxStagingFolderBytes + 20}) {
+        SCOPED_TRACE(nBytes);
+        // Folders of 64 bytes at most: the bound is the path's, not a name's.
+        QString strStaging = strBase + QString::number(nBytes);
+        while (strStaging.size() < nBytes)
+            strStaging += QLatin1Char(strStaging.size() % 64 == 0 && strStaging.size() + 1 < nBytes ? '/' : 'g');
+        ASSERT_EQ(strStaging.toUtf8().size(), nBytes);
+        m_setup.strStagingBase = strStaging;
+        m_uploads.clear();
+        Datacourt::SeriesUpdate record;
+        const bool bFits = nBytes <= kMaxStagingFolderBytes;
+        EXPECT_EQ(prepareSeriesUpdate(record, folders, &m_setup), bFits ? PrepareOk : PrepareStagingTooLong);
+        EXPECT_EQ(m_uploads.size(), bFits ? 1u : 0u);
+        EXPECT_EQ(QFileInfo::exists(m_setup.strRoot), bFits);
+        if (bFits) {
+            EXPECT_EQ((m_setup.strRoot + "/.upload.zip").toUtf8().size(),
+                      kMaxUploadPathBytes - kMaxStagingFolderBytes + nBytes);
+        }
     }
 }
 

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -476,6 +477,13 @@ void ContentUpdateFrame::onDeleteNodeForMultiDevice(QModelIndex miIndex, Loomkit
 
 void ContentUpdateFrame::onUpdatePBtnClicked()
 {
+    // The busy overlay runs a nested event loop: a press queued meanwhile
+    // would start a second update inside the first.
+    if (m_bUpdating) {
+        KEEL_LOG_INFO("Hologram update: Update pressed while an update runs; ignored.");
+        return;
+    }
+    const QScopedValueRollback<bool> updating(m_bUpdating, true);
     m_bSingleUpdate = isSinglePage();
     bool bNothing = true;
     if (m_bSingleUpdate) {
@@ -693,7 +701,13 @@ void ContentUpdateFrame::prepareAndDeliver(std::vector<DevicePlan>& plans, Serie
         // A failed preparation has removed its staging already; no device is told anything.
         const QString strReason = nResult == PrepareZipFailed ? tr("File zip Failed.")
             : nResult == PrepareUploadFailed                  ? tr("Upload Server Failed")
-                                                              : tr("Unknown Error.");
+            : nResult == PrepareStagingTooLong
+            ? tr("The staging folder %1 is too long: the upload's path in it would be longer than the %2 bytes the "
+                 "storage server's library takes (a staging folder of up to %3 bytes fits).")
+                  .arg(setup.strStagingBase)
+                  .arg(kMaxUploadPathBytes)
+                  .arg(kMaxStagingFolderBytes)
+            : tr("Unknown Error.");
         for (const DevicePlan& plan : plans)
             if (!sendsNothing(plan))
                 deviceLines[plan.nLine] = tr("%1: update failed. %2").arg(plan.strName, strReason);

@@ -187,6 +187,7 @@ private:
     QString m_strStagingRoot; // of the last update whose preparation succeeded
     QVector<ID> m_updatedIds;
     QVector<ID> m_unchangedIds;
+    bool m_bUpdating = false; // from an Update press until its notice and read are done
 };
 
 } // namespace Tapsuite
