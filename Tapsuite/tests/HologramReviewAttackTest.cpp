@@ -534,12 +534,7 @@ TEST_F(HologramReviewAttack, AProductWhosePictureIsGarbledIsNeverAdded)
 // device page the answer at entry was good.
 TEST_F(HologramReviewAttack, AFailedReadAtUpdateSendsThatDeviceNothing)
 {
-    const std::string strHuge = [] {
-        std::string strText = "<ProductSeriesList>";
-        for (int i = 0; strText.size() <= 1024 * 1024; ++i)
-            strText += "<ProductSeries flag=\"" + std::to_string(i) + "\" name=\"S" + std::to_string(i) + "\"/>";
-        return strText + "</ProductSeriesList>";
-    }();
+    const std::string strHuge = oversizedSeriesReply();
     const struct
     {
         const char* szCase;

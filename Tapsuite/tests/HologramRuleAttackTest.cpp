@@ -530,12 +530,7 @@ TEST_F(HologramRuleAttack, AProductListedTwiceWithACopyAddedBehindThePageIsNamed
 // device holds what the page showed.
 TEST_F(HologramRuleAttack, AFailedReadAfterTheUpdateClaimsNothingFalse)
 {
-    const std::string strHuge = [] {
-        std::string strText = "<ProductSeriesList>";
-        for (int i = 0; strText.size() <= 1024 * 1024; ++i)
-            strText += "<ProductSeries flag=\"" + std::to_string(i) + "\" name=\"S" + std::to_string(i) + "\"/>";
-        return strText + "</ProductSeriesList>";
-    }();
+    const std::string strHuge = oversizedSeriesReply();
     const struct
     {
         const char* szCase;

@@ -541,6 +541,16 @@ TEST_F(UpdatePreparation, ProductFormZipsEachProduct)
     EXPECT_EQ(record.series[0].products[1].location, "/kms/id=2");
 }
 
+// Series A whole and product p of series B alone: both forms of zip.
+SeriesContentList seriesAAndProductP()
+{
+    SeriesContentList selection;
+    selection["A"].flag = 0;
+    selection["B"].flag = 3;
+    selection["B"].products["p"].flag = 5;
+    return selection;
+}
+
 // What is zipped is decided on the staging copy, by the rule of the pick:
 // a product whose picture was torn after the scan or while it was copied,
 // or whose folder was emptied since, is neither zipped nor recorded in
@@ -585,10 +595,7 @@ TEST_F(UpdatePreparation, TheCopyDecidesWhatIsZipped)
          "B/p/p.png",
          {"A/a1.zip", "A/a2.zip"}},
     };
-    SeriesContentList selection;
-    selection["A"].flag = 0;
-    selection["B"].flag = 3;
-    selection["B"].products["p"].flag = 5;
+    const SeriesContentList selection = seriesAAndProductP();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
         ASSERT_TRUE(QDir(strIn).removeRecursively());
@@ -682,10 +689,7 @@ TEST_F(UpdatePreparation, AFolderTurnedIntoALinkOrAFileAfterThePickBringsNothing
     // The folder outside holds what the links would bring: a2/y.jpg, p/p.png and y.jpg, p.png.
     for (const char* szFile : {"a2/y.jpg", "p/p.png", "y.jpg", "p.png"})
         ASSERT_TRUE(writeContentFile(strOutside + "/" + szFile));
-    SeriesContentList selection;
-    selection["A"].flag = 0;
-    selection["B"].flag = 3;
-    selection["B"].products["p"].flag = 5;
+    const SeriesContentList selection = seriesAAndProductP();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
         ASSERT_TRUE(QFile::remove(strIn) || QDir(strIn).removeRecursively());

@@ -53,6 +53,15 @@ using namespace Tapsuite;
 
 constexpr const char* kUpdateKey = "update-test-key";
 
+// A series listing of over a megabyte: more than the device's link takes, so it closes it.
+inline std::string oversizedSeriesReply()
+{
+    std::string strText = "<ProductSeriesList>";
+    for (int i = 0; strText.size() <= 1024 * 1024; ++i)
+        strText += "<ProductSeries flag=\"" + std::to_string(i) + "\" name=\"S" + std::to_string(i) + "\"/>";
+    return strText + "</ProductSeriesList>";
+}
+
 // The content-update page over the registry of this test, with termsim
 // hologram devices that take updates, registered through the uplink gate
 // (its storage listener takes the uploads) and entered in the registry.
