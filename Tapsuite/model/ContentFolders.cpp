@@ -161,25 +161,20 @@ bool productFolderFiles(std::set<ContentFile>& files, const QString& strFolder, 
     return false;
 }
 
-QString contentNameRefusal(const std::string& strName)
-{
-    if (strName.size() <= static_cast<size_t>(kMaxContentNameBytes))
-        return QString();
-    return QCoreApplication::translate(
-               "Tapsuite::ContentFolders",
-               "the name is %1 bytes long, longer than the %2 bytes a series or product name may have.")
-        .arg(strName.size())
-        .arg(kMaxContentNameBytes);
-}
-
 namespace {
 
-// False, with the folder and why appended to pRefused, when its name is refused.
+// False, with the folder and why appended to pRefused, when its name is
+// longer than kMaxContentNameBytes.
 bool nameFits(const ContentFolder& folder, QStringList* pRefused)
 {
-    const QString strReason = contentNameRefusal(folder.name);
-    if (strReason.isEmpty())
+    if (folder.name.size() <= static_cast<size_t>(kMaxContentNameBytes))
         return true;
+    const QString strReason =
+        QCoreApplication::translate(
+            "Tapsuite::ContentFolders",
+            "the name is %1 bytes long, longer than the %2 bytes a series or product name may have.")
+            .arg(folder.name.size())
+            .arg(kMaxContentNameBytes);
     const QString strRefused = QStringLiteral("%1: %2").arg(Loomkit::ConvertToUnicode(folder.path), strReason);
     KEEL_LOG_WARN("Hologram content: %s left out.", strRefused.toUtf8().constData());
     if (pRefused)

@@ -109,14 +109,11 @@ void scanContentFolders(ContentFolderList& output, const QString& strPath, QStri
 // temporary "<name>.zip.XXXXXX", and the file system holds a name to 255
 // bytes.
 constexpr int kMaxContentNameBytes = 255 - 11;
-// Why a series or product folder of that name cannot reach a device; empty
-// when it can.
-QString contentNameRefusal(const std::string& strName);
 
 // The content files of every product folder (output emptied first), also
 // recorded in each product folder of `folders` (ContentFolder::files);
 // every series and product folder gets an entry, except a folder whose
-// name is refused (contentNameRefusal; "<path>: <reason>" appended to
+// name is longer than kMaxContentNameBytes ("<path>: <reason>" appended to
 // pRefused), a product folder that is no product (productFolderFiles;
 // named in pLeftOut) and a series folder left with no product by those.
 // The entries left out are appended to pSkipped, the refused pictures to
