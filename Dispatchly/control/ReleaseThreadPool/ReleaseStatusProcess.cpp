@@ -197,10 +197,12 @@ void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nD
 
     if (pTask) {
         // Terminal and task change in one step: results of other terminals
-        // applied meanwhile on other workers can neither be lost nor overtake it.
+        // applied meanwhile on other workers can neither be lost nor overtake
+        // it, and a republish recorded since this look-up turns it away.
         ReleaseStatus eTaskState = Releasing;
-        const bool bStored = pTask->applyTransferResult(nDeviceId, static_cast<ReleaseStatus>(nState), eTaskState,
-                                                        transferFailureCause(record));
+        const bool bStored =
+            pTask->applyTransferResult(nDeviceId, record.nKind, record.nSourceId, record.nSequence,
+                                       static_cast<ReleaseStatus>(nState), eTaskState, transferFailureCause(record));
         KEEL_LOG_DEBUG("var->updateTaskReleaseStataus(enumTaskStatus) enumTaskStatus=%d", static_cast<int>(eTaskState));
         if (bStored)
             KEEL_LOG_INFO("var->updateDeviceReleaseStatus releaseStatus = %d", static_cast<int>(eTaskState));

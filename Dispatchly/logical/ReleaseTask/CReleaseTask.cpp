@@ -305,10 +305,17 @@ bool CReleaseTask::storeDeviceStatus(int nDeviceId, ReleaseStatus eState, const 
     return true;
 }
 
-bool CReleaseTask::applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
-                                       const std::string& strCause)
+bool CReleaseTask::applyTransferResult(int nDeviceId, unsigned nKind, unsigned nSourceId, uint32_t nSequence,
+                                       ReleaseStatus eState, ReleaseStatus& eTaskState, const std::string& strCause)
 {
     std::lock_guard<std::mutex> store(m_pPrivate->m_storeLock);
+    if (!belongsToRelease(nDeviceId, nKind, nSourceId, nSequence)) {
+        eTaskState = static_cast<ReleaseStatus>(getReleaseStatus());
+        KEEL_LOG_INFO("Release task %d: result %d of terminal %d for release %u of source %u is of a release the "
+                      "terminal no longer runs; not applied",
+                      getId(), static_cast<int>(eState), nDeviceId, nSequence, nSourceId);
+        return false;
+    }
     const bool bDeviceChanged = storeTransferResult(nDeviceId, eState, strCause);
     {
         std::shared_lock<std::shared_mutex> lock(m_pPrivate->m_lock);

@@ -101,15 +101,20 @@ public:
     // cancel (4): why it ended so.
     bool setUnfinishedDeviceStatus(const int& nDeviceId, ReleaseStatus eState,
                                    const std::string& strCause = std::string());
-    // A transfer result, in one step against concurrent changes: the
-    // terminal as setUnfinishedDeviceStatus, except that a success (2) also
-    // replaces a failure (3): a terminal whose link broke tries again, and
-    // the failure of its abandoned link may arrive before the new link
-    // succeeds. The task state is derived once no terminal is 1 or 5, else
-    // 5 (eTaskState). When the terminal or the task state changed, the task
-    // state is stored (with the present time when final or releasing) and
-    // announced; true then. strCause is stored with a failure (3).
-    bool applyTransferResult(int nDeviceId, ReleaseStatus eState, ReleaseStatus& eTaskState,
+    // A transfer result of the release (nKind, nSourceId, nSequence), in
+    // one step against concurrent changes: nothing changes unless the result
+    // still belongs to the terminal's release (belongsToRelease), checked in
+    // that step, so a result read before a republish recorded its new
+    // sequence cannot land on the republish. The terminal then changes as
+    // setUnfinishedDeviceStatus, except that a success (2) also replaces a
+    // failure (3): a terminal whose link broke tries again, and the failure
+    // of its abandoned link may arrive before the new link succeeds. The task
+    // state is derived once no terminal is 1 or 5, else 5 (eTaskState). When
+    // the terminal or the task state changed, the task state is stored (with
+    // the present time when final or releasing) and announced; true then.
+    // strCause is stored with a failure (3).
+    bool applyTransferResult(int nDeviceId, unsigned nKind, unsigned nSourceId, uint32_t nSequence,
+                             ReleaseStatus eState, ReleaseStatus& eTaskState,
                              const std::string& strCause = std::string());
 
     // The sequence number of the release command sent to a terminal, the 32

@@ -5,6 +5,7 @@
 
 #include <CBackgroundWorkGroup.h>
 #include <Datacourt/CGetUploadProcessThreadPool.h>
+#include <Datacourt/CReleaseDbConn.h>
 #include <Datacourt/CScreenDeviceManager.h>
 #include <Keel/CSingleton.h>
 #include <ovixhub/ID.h>
@@ -15,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -129,6 +134,45 @@ TEST_F(ReleaseStatusProcessTest, ARecordChangesOnlyTheTaskOfItsOwnRelease)
     ReleaseStatusProcess::updateReleaseStatus(record(100, 6, 7, 1234, 2), 11, remover());
     EXPECT_EQ(Releasing, terminalState(pFirst, 11));
     EXPECT_EQ((std::set<int>{3, 4, 6}), m_setRemoved);
+}
+
+// The operator republishes while the last record of the terminal's earlier
+// link is being applied: the record found its task before the republish
+// recorded the new command's sequence and is applied after it (here held
+// by another store in progress, as a loaded worker would be). The
+// terminal stays on its way with the republish; before, the earlier link's
+// failure ended it and the task.
+TEST_F(ReleaseStatusProcessTest, ARecordOvertakenByARepublishLeavesTheRepublish)
+{
+    auto pTask = releasingTask("gate", Releasing, Releasing);
+    pTask->setDeviceSequence(10, 1000);
+    ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Begin()); // the disk is slow
+    std::atomic<long> nStore{0};
+    auto store = std::async(std::launch::async, [&] {
+        nStore = syscall(SYS_gettid);
+        return pTask->setDeviceReleaseStatus(11, Success);
+    });
+    ASSERT_TRUE(waitAsleep(nStore));
+    std::atomic<long> nRecord{0};
+    auto apply = std::async(std::launch::async, [&] {
+        nRecord = syscall(SYS_gettid);
+        Datacourt::UploadState cut = record(102, 8, 7, 1000);
+        cut.strCause = "The link was cut before the terminal had every file.";
+        ReleaseStatusProcess::updateReleaseStatus(cut, 10, remover());
+    });
+    const bool bRecordWaits = waitAsleep(nRecord); // its task found, waiting to store
+    pTask->setDeviceSequence(10, 2000);            // the republish, as the status dialog records it
+    ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Commit());
+    EXPECT_TRUE(store.get());
+    apply.get();
+    EXPECT_TRUE(bRecordWaits);
+    EXPECT_EQ(Releasing, terminalState(pTask, 10));
+    EXPECT_EQ(Releasing, pTask->getReleaseStatus());
+    EXPECT_EQ(std::string(), pTask->deviceFailureCause(10));
+    // The republish's own result still lands.
+    ReleaseStatusProcess::updateReleaseStatus(record(100, 9, 7, 2000), 10, remover());
+    EXPECT_EQ(Success, terminalState(pTask, 10));
+    EXPECT_EQ(Success, pTask->getReleaseStatus());
 }
 
 // A terminal whose link broke before the first answer tries again with the

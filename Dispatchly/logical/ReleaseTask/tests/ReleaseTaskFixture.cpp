@@ -4,7 +4,10 @@
 #include <Keel/CMessageLoopForNotify.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <string>
+#include <thread>
 
 namespace Dispatchly {
 
@@ -97,6 +100,23 @@ std::vector<std::string> ReleaseTaskFixture::column(const std::string& strQuery)
 void ReleaseTaskFixture::execute(const std::string& strStatement)
 {
     ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Execute(strStatement)) << strStatement;
+}
+
+bool ReleaseTaskFixture::waitAsleep(const std::atomic<long>& nTid)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (nTid != 0) {
+            std::ifstream stat("/proc/self/task/" + std::to_string(nTid.load()) + "/stat");
+            std::string strLine;
+            std::getline(stat, strLine);
+            const auto nClose = strLine.rfind(')');
+            if (nClose != std::string::npos && strLine.size() > nClose + 2 && strLine[nClose + 2] == 'S')
+                return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 } // namespace Dispatchly

@@ -3,6 +3,7 @@
 
 #include <TestSupport.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,6 +49,9 @@ protected:
     // Column 0 of each row of a query on "ReleaseDB", as text.
     static std::vector<std::string> column(const std::string& strQuery);
     static void execute(const std::string& strStatement);
+    // True once the thread (its kernel id, 0 while unknown) sleeps, state S
+    // in /proc, within a bounded wait: blocked on a lock or the database.
+    static bool waitAsleep(const std::atomic<long>& nTid);
 };
 
 } // namespace Dispatchly

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -24,24 +23,6 @@ std::vector<ReleaseDeviceInfo> devicesIn(const std::vector<int>& vecStates)
     for (std::size_t i = 0; i < vecStates.size(); ++i)
         vecDevices.push_back({-1, 1, static_cast<int>(i) + 10, vecStates[i], ""});
     return vecDevices;
-}
-
-// True once the thread sleeps (state S in /proc), within a bounded wait.
-bool waitAsleep(const std::atomic<long>& nTid)
-{
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < tEnd) {
-        if (nTid != 0) {
-            std::ifstream stat("/proc/self/task/" + std::to_string(nTid.load()) + "/stat");
-            std::string strLine;
-            std::getline(stat, strLine);
-            const auto nClose = strLine.rfind(')');
-            if (nClose != std::string::npos && strLine.size() > nClose + 2 && strLine[nClose + 2] == 'S')
-                return true;
-        }
-        std::this_thread::yield();
-    }
-    return false;
 }
 
 struct SDerivation
@@ -339,7 +320,7 @@ TEST_F(ReleaseTaskTest, ReadersDoNotWaitForAStoreInProgress)
     auto writer = std::async(std::launch::async, [&] {
         nWriter = syscall(SYS_gettid);
         ReleaseStatus eTask = Releasing;
-        return m_pTask->applyTransferResult(10, Success, eTask);
+        return m_pTask->applyTransferResult(10, 1, 7, 0, Success, eTask); // a schedule of source 7
     });
     const bool bWriterWaits = waitAsleep(nWriter); // in the store, for the database
     auto reader = std::async(std::launch::async, [&] {
