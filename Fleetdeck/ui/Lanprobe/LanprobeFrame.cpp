@@ -253,6 +253,22 @@ void LanprobeFrame::applyWaitingRecords()
         m_pApplyTimer->start();
 }
 
+void LanprobeFrame::dropWaitingRecordsFrom(const QString& strSerial, const QString& strAddress)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutexWaiting);
+        for (const LANPROBE_DEVICE_INFO& info : m_waiting.take())
+            m_vecApplying.push_back(info);
+    }
+    const auto older = [&](const LANPROBE_DEVICE_INFO& info) {
+        return info.byMoved == 0 && recordText(info.szSerialNo) == strSerial &&
+            recordText(info.szCommandIPv4) == strAddress;
+    };
+    m_vecApplying.erase(std::remove_if(m_vecApplying.begin(), m_vecApplying.end(), older), m_vecApplying.end());
+    if (!m_vecApplying.empty())
+        m_pApplyTimer->start();
+}
+
 void LanprobeFrame::showEvent(QShowEvent* pEvent)
 {
     QFrame::showEvent(pEvent);

@@ -229,6 +229,11 @@ private:
     void dropWaitingRecords();
     // One turn: applies up to a few hundred waiting records, and plans the next turn while more wait.
     void applyWaitingRecords();
+    // Drops the serial's waiting records that came, unmarked, from the
+    // address a change just moved the terminal from: the library hands over
+    // what it heard before the change before the change returns, and words
+    // of that address after it are either dropped by the library or marked.
+    void dropWaitingRecordsFrom(const QString& strSerial, const QString& strAddress);
     void applyRecord(const LanprobeDeviceRecord& record, int nKind);
     // A listed type, or a known terminal's record from the file alone.
     bool isListedRecord(const LanprobeDeviceRecord& record) const;

@@ -285,7 +285,11 @@ void LanprobeFrame::onModifyNetInfoBtnClicked()
     ModifyNetParaDlg dialog(this, &copy, recordBytes(copy.macAddress), actionAt(strSerial, at));
     if (dialog.exec() == QDialog::Accepted) {
         // The dialog blocked in the library: discovery may have moved the row
-        // meanwhile. The copy is the terminal's own record with what it took.
+        // meanwhile. The copy is the terminal's own record with what it took;
+        // what the address it left said before the change must not undo it.
+        const QString strLeft = recordText(at.szIPv4);
+        if (recordText(copy.commandAddress) != strLeft)
+            dropWaitingRecordsFrom(strSerial, strLeft);
         const int nNowRow = rowOfSerial(strSerial);
         const int nNowRecord = recordOfSerial(strSerial);
         if (nNowRecord >= 0)

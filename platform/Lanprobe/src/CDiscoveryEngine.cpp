@@ -143,6 +143,7 @@ uint32_t CDiscoveryEngine::stop()
             return LANPROBE_ERR_NOT_STARTED;
         m_bStopping = true;
     }
+    m_delivered.notify_all();
     wake();
     m_thread.join();
     bool bDirty = false;
@@ -1194,9 +1195,12 @@ void CDiscoveryEngine::run()
         bMoreWaiting = receiveSome();
         std::vector<LANPROBE_DEVICE_INFO> events;
         uint64_t nClearups = 0;
+        uint64_t nBatch = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             events = m_queue.take();
+            if (!events.empty())
+                nBatch = ++m_nBatchesTaken;
             nClearups = m_nClearups;
             if (m_nRepeatsLeft > 0 && Clock::now() >= m_nextRepeat) {
                 --m_nRepeatsLeft;
@@ -1209,7 +1213,34 @@ void CDiscoveryEngine::run()
                 break;
             m_fnCallback(&info, m_pUser);
         }
+        if (nBatch != 0) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_nBatchesDelivered = nBatch;
+            }
+            m_delivered.notify_all();
+        }
     }
+}
+
+void CDiscoveryEngine::waitDelivered()
+{
+    if (onOwnThread())
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_bRunning)
+        return;
+    // What is queued now goes with the thread's next batch.
+    const uint64_t nTarget = m_nBatchesTaken + (m_queue.size() > 0 ? 1 : 0);
+    if (m_nBatchesDelivered >= nTarget)
+        return;
+    wake();
+    if (!m_delivered.wait_for(lock, std::chrono::milliseconds(kDeliveryWaitMs),
+                              [&] { return m_nBatchesDelivered >= nTarget || m_bStopping; }))
+        m_log.write(kLogWarning,
+                    "the callback took the records heard before an act's result for over %d ms; the "
+                    "act returns without waiting for it",
+                    kDeliveryWaitMs);
 }
 
 } // namespace Lanprobe

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,14 @@ public:
     // A mark of what was heard so far: an act that takes it before it
     // begins can tell what was heard since (expectMove).
     uint64_t claimsHeard();
+    // Returns once every record queued before the call has gone to the
+    // callback (or the engine stops, or after kDeliveryWaitMs): an act that
+    // changed a serial's record calls it before it returns, so that no
+    // record of what was heard before the change reaches the caller after
+    // the act's own result. At once on the engine's thread (a callback that
+    // acts). Takes m_mutex.
+    void waitDelivered();
+    static constexpr int kDeliveryWaitMs = 5000;
     // A network-parameter change that began at nBegan (claimsHeard) moved the
     // serial from this address and port to that one. What that address said
     // before nBegan is not the terminal's (it moves only once it took the
@@ -394,6 +403,9 @@ private:
     uplinqwire::Bytes m_filter; // serials heard in this round
     std::atomic<uint64_t> m_nDropped{0};
     std::atomic<uint64_t> m_nClearups{0}; // records taken before a clear-up are not delivered after it
+    uint64_t m_nBatchesTaken = 0;         // batches of records the thread took from m_queue
+    uint64_t m_nBatchesDelivered = 0;     // of them, those whose callbacks returned
+    std::condition_variable m_delivered;  // m_nBatchesDelivered grew, or the engine stops
     uplinqwire::CWireLog m_log;
 };
 

@@ -164,6 +164,8 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
                              address.strSerial.c_str(), static_cast<uint32_t>(eOperation));
         return LANPROBE_ERR_NOT_RECORDED;
     }
+    // The caller's next records are newer than the act's result.
+    engine().waitDelivered();
     return kLanOk;
 }
 

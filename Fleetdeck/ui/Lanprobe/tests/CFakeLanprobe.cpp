@@ -308,6 +308,8 @@ int CFakeLanprobe::modifyNetParamAt(const char* szSerialNo, const LANPROBE_ENDPO
         m_vecModifyTargets.push_back(std::string(szSerialNo) + " " + endpointText(*pAt));
         noteSent("modify", szSerialNo, *pAt);
     }
+    if (m_onModify)
+        m_onModify(szSerialNo);
     ++m_nModifies;
     m_strModifySerial = szSerialNo;
     m_strModifyMac = szMac;

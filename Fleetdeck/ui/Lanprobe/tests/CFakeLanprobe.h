@@ -92,8 +92,9 @@ public:
     // What it answers at an address: by "serial address:port".
     std::map<std::string, LANPROBE_DEVICE_INFO> m_mapRecordsAt;
     uint32_t m_nRecordError = 0; // getDeviceRecordAt fails with it when set
-    // Runs inside activateDevice (on the caller's thread) before it answers.
+    // Run inside activateDevice and modifyNetParamAt (on the caller's thread) before they answer.
     std::function<void(const std::string&)> m_onActivate;
+    std::function<void(const std::string&)> m_onModify;
 
     // Kept from the calls.
     int m_nStarts = 0;

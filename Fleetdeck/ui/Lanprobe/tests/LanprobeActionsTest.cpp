@@ -249,6 +249,30 @@ TEST_F(LanprobeActionsTest, ModifyParameterFindsTheRecordBySerialAfterAnUpdateFr
     EXPECT_EQ(seams()->toasts(), QStringList{QStringLiteral("Modify network parameter succeed.")});
 }
 
+// While the change is under way the library hands over what it heard of the
+// terminal before the change (the terminal's own word from where it was):
+// once the panel has taken everything, the row shows the change.
+TEST_F(LanprobeActionsTest, WhatWasHeardBeforeAChangeDoesNotUndoItOnTheRow)
+{
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    m_fake.m_onModify = [this](const std::string&) {
+        m_fake.deliver({CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.2")});
+    };
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(
+            pDialog,
+            {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.30")}, {"m_pLineEditPassword", QStringLiteral("Manager#2")}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    ASSERT_EQ(m_fake.m_nModifies, 1);
+    applyEvents();
+    EXPECT_EQ(cell(QStringLiteral("A2"), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.30"));
+    EXPECT_EQ(QByteArray(m_pPanel->devices()[1]->ipv4Address), QByteArray("10.0.0.30"));
+    EXPECT_EQ(QByteArray(m_pPanel->devices()[1]->commandAddress), QByteArray("10.0.0.30"));
+}
+
 // The terminal leaves while the reset dialog is open: the dialog keeps its
 // own copy (nothing of the gone row is read), but Export sends nothing to
 // where the terminal was, and the operator is told it left.

@@ -89,16 +89,7 @@ protected:
     }
 };
 
-// DISABLED: shows a fault seen under load only (once in three full test
-// runs beside a busy loop on every core; it passes on a quiet machine):
-// right after the change, the row and its record showed the address the
-// terminal left (127.0.0.33) instead of the new one, after the panel had
-// taken everything the library was sent (the fence): a report of the
-// terminal's word from its old address, read before the change was
-// recorded, seems to reach the row after the change's result. Reproduce:
-// GTEST_ALSO_RUN_DISABLED_TESTS=1 with busy loops on every core,
-// --gtest_filter='*LanprobeMoveWindowTest*' repeated.
-TEST_P(LanprobeMoveWindowTest, DISABLED_TheRowKeepsTheChangeInsideTheWindowAndIsMarkedAfterIt)
+TEST_P(LanprobeMoveWindowTest, TheRowKeepsTheChangeInsideTheWindowAndIsMarkedAfterIt)
 {
     LANPROBE_IN_NAMESPACE();
     termsim::CLanTerminal& terminal = addKnownTerminal(33);

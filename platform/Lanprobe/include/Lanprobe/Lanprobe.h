@@ -10,7 +10,12 @@
 // Threads: the callback runs on the library's own thread, never on a
 // caller's, one record at a time. Lanprobe_Stop returns only once that
 // thread has ended, so no callback runs after it returns; it must not be
-// called from inside the callback (LANPROBE_ERR_IN_CALLBACK).
+// called from inside the callback (LANPROBE_ERR_IN_CALLBACK). A call that
+// changed what the library holds of a terminal (an activation, a change of
+// parameters or password) returns only after every record the library
+// queued before its result went to the callback (or 5 s passed): what the
+// caller hears after the call returns is newer than its result. Called from
+// inside the callback it does not wait.
 //
 // Texts: serials, MAC addresses, addresses and paths are UTF-8 (the local
 // code page); passwords UTF-8.
