@@ -964,7 +964,7 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
     bool bMoved = false;
     SDevice* pDevice = nullptr;
     if (it == m_mapDevices.end()) {
-        if (!m_limiter.take(from.nAddress, Clock::now())) {
+        if (!m_limiter.take(from.nAddress, now())) {
             drop(from, "its source sends new serials faster than the book takes them");
             return;
         }

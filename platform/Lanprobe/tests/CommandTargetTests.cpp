@@ -6,6 +6,7 @@
 // inquiry; and the move a parameter change asked for is matched by address
 // and port, once, within 60 s of the change.
 #include "CLanFixture.h"
+#include "HeldClock.h"
 #include "CSpoofer.h"
 #include "KnownTerminalsFile.h"
 
@@ -26,14 +27,6 @@ using namespace uplinqwire;
 namespace {
 
 const char* const kOwner = "Owner#Password1";
-
-// The library's clock while a test holds it still: it moves only when the test moves it.
-std::atomic<int64_t> g_nHeldClockNs{0};
-
-std::chrono::steady_clock::time_point heldNow()
-{
-    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_nHeldClockNs.load()));
-}
 
 class CommandTargetTest : public CLanFixture
 {
@@ -141,15 +134,15 @@ protected:
     // machine's own time then moves nothing); moveClock moves it on.
     void holdClock()
     {
-        g_nHeldClockNs =
+        heldClockNs() =
             std::chrono::duration_cast<std::chrono::nanoseconds>(m_settings.fnNow().time_since_epoch()).count();
-        m_settings.fnNow = &heldNow;
+        m_settings.fnNow = &heldClockNow;
         Lanprobe::setSettings(m_settings);
     }
 
     static void moveClock(std::chrono::milliseconds time)
     {
-        g_nHeldClockNs += std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+        heldClockNs() += std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
     }
 
     // The terminal answers a change of its address but cannot move: a socket

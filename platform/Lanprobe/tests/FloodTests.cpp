@@ -4,11 +4,14 @@
 // and a clear-up ends the listing while the book keeps what it remembers
 // of each serial within its bound.
 #include "CAnswerFlood.h"
+#include "HeldClock.h"
 #include "CLanFixture.h"
 
 #include <Uplinqwire/CDatagramSocket.h>
 #include <Uplinqwire/Discovery.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -190,11 +193,16 @@ TEST_F(FloodTest, TwoHundredThousandNewSerialsKeepTheBookAndQueueBoundedAndClear
     EXPECT_EQ(4096u, Lanprobe::statistics().nKnown);
 }
 
+// A burst of 256 new serials from one address, then 64 a second on the
+// library's clock, the bucket never holding more than the burst: each step
+// moves the clock on and floods 1000 new serials.
 TEST_F(FloodTest, OneSourceAddsNewSerialsOnlyAtItsRateAndTheRestAreCountedAsDropped)
 {
     LANPROBE_IN_NAMESPACE();
     m_settings.nSourceBurst = 256;
     m_settings.nSourceRate = 64;
+    heldClockNs() = 0;
+    m_settings.fnNow = &heldClockNow;
     addTerminal(12);
     ASSERT_NO_FATAL_FAILURE(startAndFindLibrary());
     ASSERT_TRUE(waitCounts([](const SFloodCounts& counts) { return counts.realFound.count("SN12") > 0; }));
@@ -204,20 +212,36 @@ TEST_F(FloodTest, OneSourceAddsNewSerialsOnlyAtItsRateAndTheRestAreCountedAsDrop
     std::string strError;
     ASSERT_TRUE(flooder.open("127.0.0.77", 0, false, strError)) << strError;
     ASSERT_TRUE(marker.open("127.0.0.78", 0, false, strError)) << strError;
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_NO_FATAL_FAILURE(flood(flooder, marker, 20000, 1000));
-    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    size_t nTaken = 0;
+    struct SStep
     {
+        std::chrono::nanoseconds clockMoves;
+        size_t nTaken;
+    };
+    using std::chrono::milliseconds;
+    const SStep steps[] = {
+        {std::chrono::nanoseconds(0), 256},    // the burst
+        {std::chrono::nanoseconds(0), 0},      // the clock still: nothing more
+        {std::chrono::microseconds(15624), 0}, // short of one serial's time
+        {std::chrono::nanoseconds(1000), 1},   // 1/64 s in all
+        {milliseconds(500), 32},
+        {milliseconds(4000), 256},         // refilled whole
+        {std::chrono::seconds(3600), 256}, // an hour fills no more than the burst
+        {milliseconds(3999), 255},         // 255.9 serials' time
+    };
+    size_t nSent = 0;
+    size_t nTakenBefore = 0;
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(std::to_string(step.clockMoves.count()) + " ns later");
+        heldClockNs() += step.clockMoves.count();
+        ASSERT_NO_FATAL_FAILURE(flood(flooder, marker, 1000, 1000));
+        nSent += 1000;
         std::lock_guard<std::mutex> lock(m_counts.mutex);
-        nTaken = m_counts.nFloodFound;
+        EXPECT_EQ(m_counts.nFloodFound - nTakenBefore, step.nTaken);
         EXPECT_EQ(0u, m_counts.realGone.size());
+        nTakenBefore = m_counts.nFloodFound;
     }
-    EXPECT_GE(nTaken, 256u);
-    EXPECT_LE(static_cast<double>(nTaken), 256 + 64 * dSeconds + 1);
-    EXPECT_EQ(20000u - nTaken, Lanprobe::droppedDatagrams());
-    EXPECT_EQ(nTaken + 2, Lanprobe::statistics().nDevices); // and the terminal and the marker
+    EXPECT_EQ(nSent - nTakenBefore, Lanprobe::droppedDatagrams());
+    EXPECT_EQ(nTakenBefore + 2, Lanprobe::statistics().nDevices); // and the terminal and the marker
     // The flood pushed nothing out: the terminal is still reachable by its serial.
     EXPECT_EQ(0u, Lanprobe::statistics().nEvicted);
 }

@@ -11,6 +11,7 @@
 // changed at once. The library's clock is held: the tests move it.
 // Each waits for states (a fence serial and its report), never for time.
 #include "MacRuleAttackTest.h"
+#include "HeldClock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,14 +38,6 @@ const char* const kForgedMask = "255.255.255.0";
 const char* const kForgedDescription = "FORGED";
 constexpr uint16_t kForgedSecondPort = 4321;
 constexpr int kBound = 60000; // ms after the change: from then the new address's words are not the move
-
-// The library's clock, held still: it moves only when a test moves it.
-std::atomic<int64_t> g_nHeldNs{0};
-
-std::chrono::steady_clock::time_point heldNow()
-{
-    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_nHeldNs.load()));
-}
 
 int64_t nanosecondsOf(std::chrono::steady_clock::time_point time)
 {
@@ -118,8 +111,8 @@ protected:
         MacRuleAttackTest::SetUp();
         if (!insideNamespace())
             return;
-        g_nHeldNs = nanosecondsOf(m_settings.fnNow());
-        m_settings.fnNow = &heldNow;
+        heldClockNs() = nanosecondsOf(m_settings.fnNow());
+        m_settings.fnNow = &heldClockNow;
         Lanprobe::setSettings(m_settings);
     }
 
@@ -127,8 +120,8 @@ protected:
     void clockAt(std::chrono::milliseconds sinceChange)
     {
         const int64_t nAt = m_nChangeNs + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceChange).count();
-        ASSERT_GE(nAt, g_nHeldNs.load()) << "a step goes back in time";
-        g_nHeldNs = nAt;
+        ASSERT_GE(nAt, heldClockNs().load()) << "a step goes back in time";
+        heldClockNs() = nAt;
     }
 
     // The library started and the terminal on 127.0.0.2 activated: a known
@@ -154,7 +147,7 @@ protected:
     {
         const SEndpoint left = endpointOf(*m_pTerminal);
         m_pNewHost = &neighbour(strIp, left.nPort);
-        m_nChangeNs = g_nHeldNs.load();
+        m_nChangeNs = heldClockNs().load();
         const SOutcome outcome = modify(kTerminalMac, strIp);
         ASSERT_EQ(1, outcome.nOk) << outcome.text();
         stopTerminal(*m_pTerminal);
@@ -170,7 +163,7 @@ protected:
     void changeAndMove(const std::string& strIp)
     {
         m_old = endpointOf(*m_pTerminal);
-        m_nChangeNs = g_nHeldNs.load();
+        m_nChangeNs = heldClockNs().load();
         forgetCallbacks();
         const SOutcome outcome = modify(kTerminalMac, strIp);
         ASSERT_EQ(1, outcome.nOk) << outcome.text();
@@ -690,7 +683,7 @@ TEST_P(MoveWindowFailedChangeTest, AChangeThatFailedExpectsNoMove)
         nExpected = LANPROBE_ERR_BAD_FIELDS;
     }
     LANPROBE_NET_RESULT result{};
-    m_nChangeNs = g_nHeldNs.load();
+    m_nChangeNs = heldClockNs().load();
     EXPECT_EQ(0, Lanprobe_ModifyDeviceNetParam_V40(kTerminalMac, strPassword.c_str(), &param, &result, sizeof(result)));
     EXPECT_EQ(nExpected, Lanprobe_GetLastError());
     EXPECT_EQ(0u, atNew.exchanges()) << reached();
@@ -742,7 +735,7 @@ TEST_F(MoveWindowAttackTest, AChangeTheFileCouldNotKeepIsStillTheMoveAskedFor)
     ASSERT_NO_FATAL_FAILURE(startKnownTerminal());
     std::filesystem::remove(m_settings.strKnownFile);
     ASSERT_TRUE(std::filesystem::create_directory(m_settings.strKnownFile));
-    m_nChangeNs = g_nHeldNs.load();
+    m_nChangeNs = heldClockNs().load();
     const SOutcome outcome = modify(kTerminalMac, kNewIp);
     EXPECT_EQ(0, outcome.nOk);
     EXPECT_EQ(static_cast<uint32_t>(LANPROBE_ERR_NOT_RECORDED), outcome.nError) << outcome.text();
@@ -847,7 +840,7 @@ TEST_F(MoveWindowAttackTest, ManyTerminalsChangedAtOnceTakeOnlyTheirOwnMoves)
         newHosts.push_back(&neighbour(newOf(nHost).ip(), nPort));
     ASSERT_NO_FATAL_FAILURE(settle());
     forgetCallbacks();
-    m_nChangeNs = g_nHeldNs.load();
+    m_nChangeNs = heldClockNs().load();
     std::vector<SOutcome> outcomes(kTerminals);
     std::vector<std::thread> threads;
     for (int n = 0; n < kTerminals; ++n)

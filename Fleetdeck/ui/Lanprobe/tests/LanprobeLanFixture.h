@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -254,24 +255,33 @@ protected:
 
     // The panel is left and shown again (the library stops and starts);
     // m_library is where the new start's inquiries come from, as the
-    // bystander heard them.
+    // bystander heard them. An inquiry the stopped library sent may still
+    // be on its way to the bystander: the new start's come from another
+    // socket.
     void leaveAndReopen(termsim::CLanTerminal& bystander)
     {
-        const size_t nBefore = bystander.rawLog().size();
+        const auto isInquiry = [](const termsim::SLanDatagram& datagram) {
+            uplinqwire::SFrame frame;
+            return !datagram.bSent && uplinqwire::decodeDatagram(datagram.bytes.data(), datagram.bytes.size(), frame) &&
+                frame.eType == uplinqwire::EFrameType::Inquiry;
+        };
+        const std::vector<termsim::SLanDatagram> before = bystander.rawLog();
+        const auto itStopped = std::find_if(before.rbegin(), before.rend(), isInquiry);
+        ASSERT_NE(itStopped, before.rend()) << "the bystander never heard the library";
+        const uplinqwire::SEndpoint stopped = itStopped->peer;
         m_pPanel->hide();
         m_pPanel->show();
         ASSERT_TRUE(m_pPanel->isStarted());
         ASSERT_TRUE(vlmtest::waitUntil([&] {
             const std::vector<termsim::SLanDatagram> log = bystander.rawLog();
-            for (size_t n = nBefore; n < log.size(); ++n) {
-                uplinqwire::SFrame frame;
-                if (!log[n].bSent && uplinqwire::decodeDatagram(log[n].bytes.data(), log[n].bytes.size(), frame) &&
-                    frame.eType == uplinqwire::EFrameType::Inquiry) {
-                    m_library = log[n].peer;
-                    return true;
-                }
-            }
-            return false;
+            const auto it = std::find_if(log.begin() + static_cast<std::ptrdiff_t>(before.size()), log.end(),
+                                         [&](const termsim::SLanDatagram& datagram) {
+                                             return isInquiry(datagram) && !(datagram.peer == stopped);
+                                         });
+            if (it == log.end())
+                return false;
+            m_library = it->peer;
+            return true;
         }));
     }
     // This client keeps its known terminals in a file of the test's own.

@@ -6,6 +6,7 @@
 // speaking for the serial marks the row, which keeps its address and the
 // terminal's own values.
 #include "LanprobeLanFixture.h"
+#include "HeldClock.h"
 
 #include <QTest>
 
@@ -19,14 +20,6 @@ namespace {
 
 const char* const kLeftIp = "127.0.0.33";
 const char* const kNewIp = "127.0.1.33";
-
-// The library's clock, held still: it moves only when the test moves it.
-std::atomic<int64_t> g_nHeldNs{0};
-
-std::chrono::steady_clock::time_point heldNow()
-{
-    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_nHeldNs.load()));
-}
 
 enum class EClose
 {
@@ -42,10 +35,10 @@ protected:
         LanprobeLanFixture::SetUp();
         if (!lanprobetest::insideNamespace())
             return;
-        g_nHeldNs =
+        lanprobetest::heldClockNs() =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
-        m_settings.fnNow = &heldNow;
+        m_settings.fnNow = &lanprobetest::heldClockNow;
         Lanprobe::setSettings(m_settings);
     }
 
@@ -120,7 +113,8 @@ TEST_P(LanprobeMoveWindowTest, TheRowKeepsTheChangeInsideTheWindowAndIsMarkedAft
         ASSERT_NO_FATAL_FAILURE(fence());
         ASSERT_NO_FATAL_FAILURE(expectRow(false, strMac));
     } else {
-        g_nHeldNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::seconds(61)).count();
+        lanprobetest::heldClockNs() +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::seconds(61)).count();
     }
     ASSERT_NO_FATAL_FAILURE(forgeFromTheLeftAddress(nPort));
     ASSERT_TRUE(vlmtest::waitUntil([&] { return role(QStringLiteral("SN33"), LanprobeFrame::RoleMoved).toBool(); }))
