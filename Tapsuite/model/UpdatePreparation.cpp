@@ -18,10 +18,10 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -212,20 +212,22 @@ private:
         if (m_pSetup && m_pSetup->upload)
             return m_pSetup->upload(strLocation, strZip);
         // The storage library takes a file path of kMaxUploadPathBytes at
-        // most, and the zip's path holds the series and product names: it is
-        // handed a second name of the zip in the staging root, which no
-        // series zip takes (hidden folders are never picked).
+        // most, and the zip's path holds the series and product names: the
+        // zip is handed over under a short name in the staging root, which
+        // no series zip takes (hidden folders are never picked), and named
+        // back after. A rename, not a second link: the staging folder may be
+        // on a file system without hard links.
         const std::string strShort = uploadPath();
-        if (::link(strZip.c_str(), strShort.c_str()) != 0) {
-            KEEL_LOG_ERROR("Hologram update: %s could not be linked as %s for the upload: %s", strZip.c_str(),
+        if (std::rename(strZip.c_str(), strShort.c_str()) != 0) {
+            KEEL_LOG_ERROR("Hologram update: %s could not be named %s for the upload: %s", strZip.c_str(),
                            strShort.c_str(), std::strerror(errno));
             return false;
         }
         const bool bUploaded =
             Keel::CSingleton<Datacourt::ClientFileTransManager>::Instance()->uploadFile(strLocation, strShort);
-        if (::unlink(strShort.c_str()) != 0)
-            KEEL_LOG_WARN("Hologram update: the upload's link %s was not removed: %s", strShort.c_str(),
-                          std::strerror(errno));
+        if (std::rename(strShort.c_str(), strZip.c_str()) != 0)
+            KEEL_LOG_WARN("Hologram update: the uploaded zip %s was not named back %s: %s", strShort.c_str(),
+                          strZip.c_str(), std::strerror(errno));
         return bUploaded;
     }
 
