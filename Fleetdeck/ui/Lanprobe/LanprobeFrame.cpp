@@ -253,18 +253,29 @@ void LanprobeFrame::applyWaitingRecords()
         m_pApplyTimer->start();
 }
 
-void LanprobeFrame::dropWaitingRecordsFrom(const QString& strSerial, const QString& strAddress)
+void LanprobeFrame::dropWaitingRecordsFrom(const QString& strSerial, const QString& strLeft,
+                                           const LANPROBE_ENDPOINT& movedTo)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutexWaiting);
         for (const LANPROBE_DEVICE_INFO& info : m_waiting.take())
             m_vecApplying.push_back(info);
     }
-    const auto older = [&](const LANPROBE_DEVICE_INFO& info) {
-        return info.byMoved == 0 && recordText(info.szSerialNo) == strSerial &&
-            recordText(info.szCommandIPv4) == strAddress;
+    const auto ofSerial = [&](const LANPROBE_DEVICE_INFO& info) { return recordText(info.szSerialNo) == strSerial; };
+    // Only a waiting mark needs the library's word: once applied, a row's mark stays.
+    LANPROBE_DEVICE_INFO now{};
+    const bool bMarkWaits = std::any_of(m_vecApplying.begin(), m_vecApplying.end(),
+                                        [&](const auto& info) { return ofSerial(info) && info.byMoved != 0; });
+    const bool bUnmarked = bMarkWaits &&
+        ILanprobeApi::current()->getDeviceRecordAt(Loomkit::ConvertFromUnicode(strSerial).constData(), &movedTo,
+                                                   &now) == 1 &&
+        now.byMoved == 0;
+    const auto superseded = [&](const LANPROBE_DEVICE_INFO& info) {
+        return ofSerial(info) && (bUnmarked || (info.byMoved == 0 && recordText(info.szCommandIPv4) == strLeft));
     };
-    m_vecApplying.erase(std::remove_if(m_vecApplying.begin(), m_vecApplying.end(), older), m_vecApplying.end());
+    m_vecApplying.erase(std::remove_if(m_vecApplying.begin(), m_vecApplying.end(), superseded), m_vecApplying.end());
+    if (bUnmarked)
+        m_vecApplying.push_back(now);
     if (!m_vecApplying.empty())
         m_pApplyTimer->start();
 }

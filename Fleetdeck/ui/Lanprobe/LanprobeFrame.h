@@ -229,11 +229,16 @@ private:
     void dropWaitingRecords();
     // One turn: applies up to a few hundred waiting records, and plans the next turn while more wait.
     void applyWaitingRecords();
-    // Drops the serial's waiting records that came, unmarked, from the
-    // address a change just moved the terminal from: the library hands over
-    // what it heard before the change before the change returns, and words
-    // of that address after it are either dropped by the library or marked.
-    void dropWaitingRecordsFrom(const QString& strSerial, const QString& strAddress);
+    // After a change moved the terminal from strLeft to movedTo: drops the
+    // serial's waiting records that came, unmarked, from strLeft (the
+    // library hands over what it heard before the change before the change
+    // returns, and words of that address after it are either dropped by the
+    // library or marked). When one of them is marked and the library's
+    // record at movedTo is not, the mark was the terminal announcing the
+    // change before the library read its answer, which the library took
+    // back: every waiting record of the serial is older than that record,
+    // which takes their place.
+    void dropWaitingRecordsFrom(const QString& strSerial, const QString& strLeft, const LANPROBE_ENDPOINT& movedTo);
     void applyRecord(const LanprobeDeviceRecord& record, int nKind);
     // A listed type, or a known terminal's record from the file alone.
     bool isListedRecord(const LanprobeDeviceRecord& record) const;

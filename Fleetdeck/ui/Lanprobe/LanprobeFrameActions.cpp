@@ -288,8 +288,11 @@ void LanprobeFrame::onModifyNetInfoBtnClicked()
         // meanwhile. The copy is the terminal's own record with what it took;
         // what the address it left said before the change must not undo it.
         const QString strLeft = recordText(at.szIPv4);
-        if (recordText(copy.commandAddress) != strLeft)
-            dropWaitingRecordsFrom(strSerial, strLeft);
+        if (recordText(copy.commandAddress) != strLeft) {
+            LANPROBE_ENDPOINT movedTo = at; // the terminal keeps its port
+            setRecordText(movedTo.szIPv4, recordBytes(copy.commandAddress));
+            dropWaitingRecordsFrom(strSerial, strLeft, movedTo);
+        }
         const int nNowRow = rowOfSerial(strSerial);
         const int nNowRecord = recordOfSerial(strSerial);
         if (nNowRecord >= 0)

@@ -438,7 +438,7 @@ uint32_t CDiscoveryEngine::confirmMove(const std::string& strSerial, const SEndp
         macsBefore = device.macs;
         bKnownDirty = m_setKnownDirty.count(strSerial) > 0;
         bMacsDirty = m_setMacsDirty.count(strSerial) > 0;
-        retarget(strSerial, to);
+        retarget(strSerial, to, true);
     }
     if (saveKnown())
         return 0;
@@ -453,7 +453,7 @@ uint32_t CDiscoveryEngine::confirmMove(const std::string& strSerial, const SEndp
             m_setKnownDirty.erase(strSerial);
         if (!bMacsDirty)
             m_setMacsDirty.erase(strSerial);
-        showTarget(it->second, strSerial);
+        showTarget(it->second, strSerial, true);
     }
     m_log.write(kLogWarning, "%s: the pick of %s is not recorded: its commands still go to %s", strSerial.c_str(),
                 to.text().c_str(), before.text().c_str());
@@ -518,14 +518,75 @@ void CDiscoveryEngine::expectMove(const std::string& strSerial, const SEndpoint&
     if (it == m_mapDevices.end())
         return;
     SDevice& device = it->second;
-    device.pExpected = std::make_unique<SExpectedMove>(SExpectedMove{from, to, now() + kExpectedMoveTime});
-    const auto itBefore = std::find_if(device.claimants.begin(), device.claimants.end(),
-                                       [&](const SClaimant& c) { return c.endpoint == to && c.nHeard <= nBegan; });
-    if (itBefore == device.claimants.end())
+    device.pExpected.reset();
+    const auto isAt = [&to](const SClaimant& claimant) { return claimant.endpoint == to; };
+    auto itTo = std::find_if(device.claimants.begin(), device.claimants.end(), isAt);
+    if (itTo != device.claimants.end() && itTo->nHeard <= nBegan) {
+        m_log.write(kLogWarning, "%s moved to %s: what that address said before the change is not its record",
+                    strSerial.c_str(), to.text().c_str());
+        device.claimants.erase(itTo);
+        itTo = device.claimants.end();
+    }
+    if (itTo == device.claimants.end()) {
+        device.pExpected = std::make_unique<SExpectedMove>(SExpectedMove{from, to, now() + kExpectedMoveTime});
         return;
-    m_log.write(kLogWarning, "%s moved to %s: what that address said before the change is not its record",
-                strSerial.c_str(), to.text().c_str());
-    device.claimants.erase(itBefore);
+    }
+    // The terminal announced the change from its new address before its
+    // answer was read: the move, as if it came just after the change.
+    m_log.write(kLogInfo, "%s moved to %s, which spoke for it while the change was under way", strSerial.c_str(),
+                to.text().c_str());
+    SListing* pListing = device.pListing.get();
+    const SPresence said = itTo->pSaid ? *itTo->pSaid : pListing ? pListing->presence : SPresence();
+    if (!(device.endpoint == to)) {
+        keepLatestSaid(device);
+        device.endpoint = to;
+    }
+    takeMove(device, from, to);
+    if (!pListing)
+        return;
+    // A mark given by another address, or by this one before the change, stays.
+    const bool bWithdrawn =
+        pListing->bMarked && !pListing->bMarkedBySeveral && pListing->markedBy == to && pListing->nMarkedAt > nBegan;
+    if (bWithdrawn)
+        pListing->bMarked = false;
+    const bool bShown = pListing->presence.sameDevice(said) && !bWithdrawn;
+    pListing->presence = said;
+    pListing->strMac = said.texts[kTextMac];
+    pListing->bFromCommand = true;
+    pListing->bFromFile = false;
+    if (!pListing->bReported || bShown)
+        return;
+    // The record as the move shows it, not marked, also where a record of
+    // the serial still waits for the callback.
+    queue(makeDeviceInfo(said, LANPROBE_EVENT_CHANGED, to));
+    if (bWithdrawn)
+        m_queue.unmark(strSerial);
+}
+
+void CDiscoveryEngine::takeMove(SDevice& device, const SEndpoint& left, const SEndpoint& to)
+{
+    const auto isAt = [](const SEndpoint& endpoint) {
+        return [endpoint](const SClaimant& claimant) { return claimant.endpoint == endpoint; };
+    };
+    const auto itLeft = std::find_if(device.claimants.begin(), device.claimants.end(), isAt(left));
+    if (itLeft == device.claimants.end())
+        return;
+    if (std::none_of(device.claimants.begin(), device.claimants.end(), isAt(to)))
+        itLeft->endpoint = to;
+    else
+        device.claimants.erase(itLeft); // it spoke from its new address before the change was recorded
+}
+
+void CDiscoveryEngine::noteMark(SListing& listing, const SEndpoint& from) const
+{
+    if (!listing.bMarked) {
+        listing.bMarked = true;
+        listing.markedBy = from;
+        listing.nMarkedAt = m_nClaims;
+        listing.bMarkedBySeveral = false;
+    } else if (!(listing.markedBy == from)) {
+        listing.bMarkedBySeveral = true;
+    }
 }
 
 bool CDiscoveryEngine::expected(const SDevice& device, const SEndpoint& from) const
@@ -554,13 +615,13 @@ bool CDiscoveryEngine::keepKnown(const std::string& strSerial, const SEndpoint& 
             for (SClaimant& claimant : it->second.claimants)
                 if (claimant.endpoint == provenAt)
                     claimant.nListing = m_nListings;
-        if (!retarget(strSerial, target))
+        if (!retarget(strSerial, target, provenAt == target))
             return false;
     }
     return saveKnown();
 }
 
-bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& to)
+bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& to, bool bAnswersMark)
 {
     if (!makeKnown(strSerial, to)) {
         m_log.write(kLogWarning, "%s not kept as a known terminal: %zu are kept already", strSerial.c_str(), m_nKnown);
@@ -573,7 +634,7 @@ bool CDiscoveryEngine::retarget(const std::string& strSerial, const SEndpoint& t
     if (itClaimant != device.claimants.end())
         sayMac(strSerial, device, itClaimant->strMac);
     // Its record now shows what the new target said (when it spoke there).
-    showTarget(device, strSerial);
+    showTarget(device, strSerial, bAnswersMark);
     return true;
 }
 
@@ -991,20 +1052,10 @@ void CDiscoveryEngine::onPresence(const SPresence& presence, const SEndpoint& fr
         }
         bMoved = !(device.endpoint == from);
         if (expected(device, from)) {
-            // The move this client asked for, taken once: the terminal speaks
-            // from its new address, and the one it left no longer speaks for it.
-            const SEndpoint left = device.pExpected->from;
+            // The move this client asked for, taken once.
+            takeMove(device, device.pExpected->from, from);
             device.pExpected.reset();
             bMoved = false;
-            const auto isAt = [](const SEndpoint& endpoint) {
-                return [endpoint](const SClaimant& claimant) { return claimant.endpoint == endpoint; };
-            };
-            const auto itLeft = std::find_if(device.claimants.begin(), device.claimants.end(), isAt(left));
-            if (itLeft != device.claimants.end() &&
-                std::none_of(device.claimants.begin(), device.claimants.end(), isAt(from)))
-                itLeft->endpoint = from;
-            else if (itLeft != device.claimants.end())
-                device.claimants.erase(itLeft); // it spoke from its new address before the change was recorded
         } else if (bMoved) {
             m_log.write(kLogWarning, "%s now answers from %s (before: %s)", strSerial.c_str(), from.text().c_str(),
                         device.endpoint.text().c_str());
@@ -1039,8 +1090,11 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     const bool bFromCommand = !device.bKnown || commandEndpoint(device) == from;
     if (device.bKnown)
         bMoved = !bFromCommand;
-    if (!bFromCommand && listing.bReported && listing.bMarked)
+    if (!bFromCommand && listing.bReported && listing.bMarked) {
+        noteMark(listing, from);
         return;
+    }
+    const bool bMarks = bMoved;
     // (A serial that is not known shows this Presence, its latest.)
     const SPresence shown = device.bKnown ? shownPresence(device, strSerial) : presence;
     const bool bOwn = !device.bKnown || targetSaid(device);
@@ -1051,9 +1105,10 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     // would show nothing. The first record a terminal says is found again,
     // marked when another address spoke for the serial meanwhile.
     if (!listing.bReported || (listing.bFromFile && bOwn)) {
-        bMoved = bMoved || (listing.bReported && listing.bMarked);
+        if (!listing.bReported)
+            listing.bMarked = false; // what an earlier report was marked for is over
+        bMoved = bMoved || listing.bMarked;
         listing.bReported = true;
-        listing.bMarked = false;
         info = makeDeviceInfo(
             shown, presence.eReason == EPresenceReason::Answer ? LANPROBE_EVENT_FOUND : LANPROBE_EVENT_ANNOUNCED,
             commandEndpoint(device));
@@ -1067,7 +1122,8 @@ void CDiscoveryEngine::report(SDevice& device, const SPresence& presence, const 
     listing.presence = shown;
     listing.bFromCommand = bOwn;
     listing.bFromFile = !bOwn;
-    listing.bMarked = listing.bMarked || bMoved;
+    if (bMarks)
+        noteMark(listing, from);
     info.byMoved = bMoved ? 1 : 0;
     queue(info);
 }
@@ -1093,7 +1149,7 @@ const SPresence* CDiscoveryEngine::targetSaid(const SDevice& device)
     return it == device.claimants.end() ? nullptr : it->pSaid.get();
 }
 
-void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial)
+void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial, bool bAnswersMark)
 {
     if (!device.pListing || !device.pListing->bReported)
         return; // its next Presence reports it
@@ -1103,12 +1159,13 @@ void CDiscoveryEngine::showTarget(SDevice& device, const std::string& strSerial)
         return; // a target that has not spoken (a parameter change's new address): its first Presence reports it
     const SPresence shown = shownPresence(device, strSerial);
     listing.strMac = shown.texts[kTextMac];
-    if (listing.presence.sameDevice(shown) && !listing.bMarked)
+    if (listing.presence.sameDevice(shown) && !(bAnswersMark && listing.bMarked))
         return;
     // After a record from the file alone, found (see report).
     const uint32_t nKind = listing.bFromFile ? LANPROBE_EVENT_ANNOUNCED : LANPROBE_EVENT_CHANGED;
     listing.presence = shown;
-    listing.bMarked = false;
+    if (bAnswersMark)
+        listing.bMarked = false;
     listing.bFromFile = false;
     queue(makeDeviceInfo(shown, nKind, commandEndpoint(device)));
 }

@@ -108,17 +108,20 @@ public:
     void waitDelivered();
     static constexpr int kDeliveryWaitMs = 5000;
     // A network-parameter change that began at nBegan (claimsHeard) moved the
-    // serial from this address and port to that one. What that address said
-    // before nBegan is not the terminal's (it moves only once it took the
-    // change: a neighbour announcing the serial from the free address): it is
-    // dropped, so the serial's record there is only what the address says
-    // from then on, and until it speaks the serial is not heard there. The
-    // one place that decides what of a new address becomes the record. Its
-    // next Presence from there within 60 s (kExpectedMoveTime) is the move the
-    // caller asked for, not marked: from then no longer speaks for it. Used
-    // once. Until then what from says (sent before the terminal took the
-    // change and read late, or forged from the free address) is dropped:
-    // neither the serial's record nor a claim.
+    // serial from this address and port to that one. The one place that
+    // decides what the new address's words become. What it said before
+    // nBegan is not the terminal's (it moves only once it took the change: a
+    // neighbour announcing the serial from the free address): it is dropped,
+    // so the serial's record there is only what the address says from then
+    // on, and until it speaks the serial is not heard there. What it said
+    // since nBegan (the terminal announcing the change before its answer was
+    // read) is the move itself, taken now as if it came just after the
+    // change: a mark only it gave is withdrawn (reported anew, unmarked), and
+    // from no longer speaks for the serial. Else its next Presence from there
+    // within 60 s (kExpectedMoveTime) is the move, not marked: from then no
+    // longer speaks for it. Used once. Until then what from says (sent before
+    // the terminal took the change and read late, or forged from the free
+    // address) is dropped: neither the serial's record nor a claim.
     void expectMove(const std::string& strSerial, const uplinqwire::SEndpoint& from, const uplinqwire::SEndpoint& to,
                     uint64_t nBegan);
     // This client activated the serial, or changed its parameters or password
@@ -150,7 +153,14 @@ private:
         bool bHeard = true;             // in the current round
         uint32_t nMissed = 0;
         bool bFromCommand = false; // a known terminal's: the presence is its target's own
-        bool bMarked = false;      // a known terminal's: another address's claim was reported moved
+        bool bMarked = false;      // a Presence from another address was reported moved
+        // Who marked it: the one address whose Presences marked it, and the
+        // first of them (m_nClaims then), unless several addresses did. A
+        // mark that only a parameter change's new address gave while the
+        // change was under way was the terminal announcing it (expectMove).
+        uplinqwire::SEndpoint markedBy;
+        uint64_t nMarkedAt = 0;
+        bool bMarkedBySeveral = false;
         // A known terminal's: what was reported is what the known terminals'
         // file holds (no device type, no ports), not what a terminal said.
         bool bFromFile = false;
@@ -287,13 +297,18 @@ private:
     static const uplinqwire::SPresence* targetSaid(const SDevice& device);
     // After its target changed: reports a listed known terminal's record
     // anew (kind CHANGED, not marked) as its new target said it; a target
-    // that has not spoken there is reported by its first Presence (m_mutex held).
-    void showTarget(SDevice& device, const std::string& strSerial);
+    // that has not spoken there is reported by its first Presence. When
+    // bAnswersMark, the act answers the listing's mark (reported anew even
+    // when nothing else changed); else the mark stays as it is (m_mutex held).
+    void showTarget(SDevice& device, const std::string& strSerial, bool bAnswersMark);
     // Makes the serial a known terminal whose commands go to this address
     // (this client's proven act there, or the operator's pick), shows what
     // that address said last and marks it for the file; false when the
-    // known terminals are full (m_mutex held).
-    bool retarget(const std::string& strSerial, const uplinqwire::SEndpoint& to);
+    // known terminals are full (m_mutex held). The operator's pick and an act
+    // at the address its commands go to answer the listing's mark
+    // (bAnswersMark); a change that moves the terminal keeps it as
+    // expectMove left it.
+    bool retarget(const std::string& strSerial, const uplinqwire::SEndpoint& to, bool bAnswersMark);
     // The serial a MAC reaches, whether or not it spoke since the last
     // clear-up: the known terminal whose current MAC it is; else the known
     // terminal that had it most recently (its MACs since the library
@@ -315,6 +330,12 @@ private:
     // Whether this is the address that move leaves, while the move is due
     // and the terminal has not yet spoken from its new address.
     bool leftBehind(const SDevice& device, const uplinqwire::SEndpoint& from) const;
+    // Takes the move this client asked for, the terminal heard from its new
+    // address (to): the address it left no longer speaks for the serial
+    // (its claimant place goes to the new address when that has none yet).
+    static void takeMove(SDevice& device, const uplinqwire::SEndpoint& left, const uplinqwire::SEndpoint& to);
+    // A Presence from this address (the latest claim) marked the listing moved.
+    void noteMark(SListing& listing, const uplinqwire::SEndpoint& from) const;
     // Records an address that found no claimant place, so that its next
     // Presence counts both inquiries. At most kMaxUnlisted are taken per
     // inquiry; an address heard in the inquiry before is never pushed out by

@@ -48,6 +48,13 @@ void CEventQueue::push(const LANPROBE_DEVICE_INFO& info)
         queued.byMoved = static_cast<uint8_t>(queued.byMoved | nMoved);
 }
 
+void CEventQueue::unmark(const std::string& strSerial)
+{
+    const auto it = m_index.find(strSerial);
+    if (it != m_index.end())
+        it->second->byMoved = 0;
+}
+
 std::vector<LANPROBE_DEVICE_INFO> CEventQueue::take()
 {
     std::vector<LANPROBE_DEVICE_INFO> events(m_list.begin(), m_list.end());

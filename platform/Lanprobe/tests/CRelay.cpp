@@ -25,6 +25,31 @@ void CRelay::announce(const SEndpoint& library, const SPresence& presence)
     m_socket.sendTo(library, encodeFrame(EFrameType::Presence, 0, encodePresence(presence)));
 }
 
+void CRelay::hold(EFrameType eType)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bHolding = true;
+    m_eHeld = eType;
+}
+
+void CRelay::release()
+{
+    std::vector<std::pair<SEndpoint, Bytes>> held;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bHolding = false;
+        held.swap(m_vecHeld);
+    }
+    for (const auto& datagram : held)
+        m_socket.sendTo(datagram.first, datagram.second);
+}
+
+size_t CRelay::held() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecHeld.size();
+}
+
 std::vector<SCapturedExchange> CRelay::contacts() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -82,6 +107,10 @@ void CRelay::run()
                 if (client == m_mapClients.end())
                     continue;
                 to = client->second;
+                if (m_bHolding && frame.eType == m_eHeld) {
+                    m_vecHeld.emplace_back(to, data);
+                    continue;
+                }
             } else {
                 m_mapClients[frame.nSequence] = from;
             }

@@ -11,6 +11,7 @@
 // changed at once. The library's clock is held: the tests move it.
 // Each waits for states (a fence serial and its report), never for time.
 #include "MacRuleAttackTest.h"
+#include "CRelay.h"
 #include "HeldClock.h"
 
 #include <algorithm>
@@ -623,8 +624,8 @@ TEST_P(MoveWindowSecondChangeTest, TheSecondChangesWindowIsItsOwn)
     ASSERT_NO_FATAL_FAILURE(startKnownTerminal());
     ASSERT_NO_FATAL_FAILURE(changeAndMove(kNewIp));
     // (The terminal may announce its new address before the change's answer
-    // is read: that word is a claim until the change is recorded, so only
-    // the latest report is the move's.)
+    // is read: that word is reported marked until the change is recorded,
+    // which withdraws the mark, so only the latest report is the move's.)
     const std::vector<LANPROBE_DEVICE_INFO> moved = reports();
     expectShown(EShown::Plain, {moved.back()}, kNewIp);
     ASSERT_NO_FATAL_FAILURE(clockAt(std::chrono::milliseconds(1000)));
@@ -645,6 +646,149 @@ INSTANTIATE_TEST_SUITE_P(To, MoveWindowSecondChangeTest, ::testing::Values(ESeco
                          [](const ::testing::TestParamInfo<ESecondChange>& info) {
                              return std::string(info.param == ESecondChange::Back ? "Back" : "Onward");
                          });
+
+// ---------------------------------------------------------------------------
+// The terminal announces its change from the new address before the
+// library read the change's answer: a relay between the library and the
+// terminal holds the answer back, and the test says the terminal's word
+// from the new address and port meanwhile. That word is the move itself,
+// as if it had come just after the change: the record is not marked, the
+// latest report is the new address's, unmarked, and the address the
+// terminal left speaks for it no more. A mark that another address gave
+// while the change was under way (before or after the terminal's word), or
+// that the new address gave before the change began, stays. The terminal
+// is one this client activated, or one that the change makes known.
+enum class EOtherWords
+{
+    None,
+    ForgedFromTheNewAddressBefore, // before the change began
+    NeighbourBeforeTheTerminal,    // while the change is under way
+    NeighbourAfterTheTerminal
+};
+
+struct SEarlyWordCase
+{
+    std::string strName;
+    bool bKnown; // this client activated the terminal before the change
+    EOtherWords eOther;
+};
+
+void PrintTo(const SEarlyWordCase& earlyCase, std::ostream* pStream)
+{
+    *pStream << earlyCase.strName;
+}
+
+class MoveWindowEarlyWordTest : public MoveWindowAttackTest, public ::testing::WithParamInterface<SEarlyWordCase>
+{
+protected:
+    void SetUp() override
+    {
+        MoveWindowAttackTest::SetUp();
+        if (!insideNamespace())
+            return;
+        // The change waits for its held answer as long as the test needs.
+        m_settings.nExchangeTimeoutMs = vlmtest::kHangBoundMs;
+        Lanprobe::setSettings(m_settings);
+    }
+
+    // The terminal on 127.0.0.2, reached through the relay on 127.0.3.2
+    // only: it hears no inquiry (another group port), so it announces
+    // nothing itself; the relay says its words. Activated by this client
+    // through the relay (bKnown), else by someone else before.
+    void startBehindRelay(bool bKnown)
+    {
+        m_pTerminal = &addTerminal(2, [&](termsim::SLanTerminalConfig& config) {
+            config.strMac = kTerminalMac;
+            config.bActivated = !bKnown;
+            config.strPassword = bKnown ? "" : kOwnerPassword;
+            config.nGroupPort = freePort("127.0.0.1");
+        });
+        ASSERT_NO_FATAL_FAILURE(startAndListen());
+        std::string strError;
+        ASSERT_TRUE(m_relay.start("127.0.3.2", endpointOf(*m_pTerminal), strError)) << strError;
+        m_old = m_relay.local();
+        m_first = m_old;
+        SPresence hello = words(ESays::Terminal, m_old);
+        hello.bActivated = !bKnown;
+        m_relay.announce(m_library, hello);
+        ASSERT_NO_FATAL_FAILURE(settle());
+        if (bKnown) {
+            ASSERT_EQ(1, Lanprobe_ActivateDevice(kSerial, kOwnerPassword)) << Lanprobe_GetLastError();
+            m_relay.announce(m_library, words(ESays::Terminal, m_old));
+            ASSERT_NO_FATAL_FAILURE(settle());
+        }
+        parseIpv4(kNewIp, m_new.nAddress);
+        m_new.nPort = m_old.nPort;
+    }
+
+    CRelay m_relay;
+};
+
+TEST_P(MoveWindowEarlyWordTest, TheTerminalsWordFromItsNewAddressBeforeTheAnswerIsTheMove)
+{
+    LANPROBE_IN_NAMESPACE();
+    const SEarlyWordCase& earlyCase = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startBehindRelay(earlyCase.bKnown));
+    const SEndpoint neighbourAt = source(EFrom::Neighbour);
+    if (earlyCase.eOther == EOtherWords::ForgedFromTheNewAddressBefore) {
+        ASSERT_NO_FATAL_FAILURE(speak(m_new, words(ESays::Forged, m_new)));
+    }
+    forgetCallbacks();
+
+    m_relay.hold(EFrameType::SealedAnswer);
+    m_nChangeNs = heldClockNs().load();
+    SOutcome outcome;
+    std::thread change([&] { outcome = modify(kTerminalMac, kNewIp); });
+    const bool bHeld = vlmtest::waitUntil([&] { return m_relay.held() > 0; });
+    if (bHeld) {
+        if (earlyCase.eOther == EOtherWords::NeighbourBeforeTheTerminal)
+            speak(neighbourAt, words(ESays::Forged, neighbourAt));
+        speak(m_new, words(ESays::Terminal, m_new));
+        if (earlyCase.eOther == EOtherWords::NeighbourAfterTheTerminal)
+            speak(neighbourAt, words(ESays::Forged, neighbourAt));
+    }
+    m_relay.release();
+    change.join();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bHeld) << "the terminal never answered the change";
+    ASSERT_EQ(1, outcome.nOk) << outcome.text();
+    ASSERT_EQ(std::string(kNewIp), m_pTerminal->state().strIp) << "the terminal did not take the change";
+    ASSERT_NO_FATAL_FAILURE(settle());
+
+    const bool bMarked = earlyCase.eOther != EOtherWords::None;
+    const std::vector<LANPROBE_DEVICE_INFO> shown = reports();
+    ASSERT_FALSE(shown.empty()) << "the terminal's word from its new address was not reported";
+    expectShown(EShown::Plain, {shown.back()}, kNewIp);
+    expectShown(EShown::Any, shown, kNewIp);
+    expectRecord(ERecord::New, kNewIp);
+    LANPROBE_DEVICE_INFO record{};
+    ASSERT_EQ(1, Lanprobe_GetDeviceRecord(kSerial, &record)) << Lanprobe_GetLastError();
+    EXPECT_EQ(bMarked ? 1 : 0, record.byMoved) << describe(record);
+    LANPROBE_ENDPOINT at{};
+    std::snprintf(at.szIPv4, sizeof(at.szIPv4), "%s", kNewIp);
+    at.wPort = m_new.nPort;
+    LANPROBE_DEVICE_INFO recordAt{};
+    ASSERT_EQ(1, Lanprobe_GetDeviceRecordAt(kSerial, &at, &recordAt)) << Lanprobe_GetLastError();
+    EXPECT_EQ(bMarked ? 1 : 0, recordAt.byMoved) << describe(recordAt);
+
+    const bool bNeighbour = earlyCase.eOther == EOtherWords::NeighbourBeforeTheTerminal ||
+        earlyCase.eOther == EOtherWords::NeighbourAfterTheTerminal;
+    const LANPROBE_ACTIVATION_CHECK check = checkNow();
+    EXPECT_EQ(bNeighbour ? 2u : 1u, check.dwClaimants) << checkText(check);
+    EXPECT_TRUE(lists(check, m_new)) << checkText(check);
+    EXPECT_FALSE(lists(check, m_old)) << "the address the terminal left still speaks for it: " << checkText(check);
+    EXPECT_EQ(bNeighbour, lists(check, neighbourAt)) << checkText(check);
+    EXPECT_EQ(m_new.ip(), check.known.szIPv4) << checkText(check);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, MoveWindowEarlyWordTest,
+    ::testing::Values(SEarlyWordCase{"KnownTerminal", true, EOtherWords::None},
+                      SEarlyWordCase{"TerminalTheChangeMakesKnown", false, EOtherWords::None},
+                      SEarlyWordCase{"ForgedFromTheNewAddressBefore", true, EOtherWords::ForgedFromTheNewAddressBefore},
+                      SEarlyWordCase{"NeighbourBeforeTheTerminal", true, EOtherWords::NeighbourBeforeTheTerminal},
+                      SEarlyWordCase{"NeighbourAfterTheTerminal", true, EOtherWords::NeighbourAfterTheTerminal}),
+    [](const ::testing::TestParamInfo<SEarlyWordCase>& info) { return info.param.strName; });
 
 // ---------------------------------------------------------------------------
 // A change that failed (a wrong password after the exchange began, fields

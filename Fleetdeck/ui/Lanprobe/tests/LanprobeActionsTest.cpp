@@ -273,6 +273,70 @@ TEST_F(LanprobeActionsTest, WhatWasHeardBeforeAChangeDoesNotUndoItOnTheRow)
     EXPECT_EQ(QByteArray(m_pPanel->devices()[1]->commandAddress), QByteArray("10.0.0.30"));
 }
 
+// While the change is under way the terminal announces it from its new
+// address, and the library, which has not read the change's answer yet,
+// hands that word over marked; the panel's thread, in the call, takes it up
+// only after the change returned. The library then holds no mark on the
+// serial (its record at the new address is not marked): the row shows the
+// change, unmarked. A mark the library keeps (another address claimed the
+// serial meanwhile, or before the change) stays on the row.
+struct SMarkInsideChange
+{
+    const char* szName;
+    const char* szFrom; // where the word handed over marked came from
+    bool bKept;         // the library's record at the new address is still marked
+};
+
+void PrintTo(const SMarkInsideChange& markCase, std::ostream* pStream)
+{
+    *pStream << markCase.szName;
+}
+
+class LanprobeMarkInsideChangeTest : public LanprobeActionsTest, public ::testing::WithParamInterface<SMarkInsideChange>
+{ };
+
+TEST_P(LanprobeMarkInsideChangeTest, TheRowIsMarkedAfterTheChangeOnlyWhereTheLibraryKeptTheMark)
+{
+    const SMarkInsideChange& markCase = GetParam();
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    m_fake.m_onModify = [this, &markCase](const std::string&) {
+        LANPROBE_DEVICE_INFO word = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A2", markCase.szFrom);
+        word.byMoved = 1;
+        m_fake.deliver({word});
+        // The library once the change is recorded: a known terminal at its
+        // new address, whose record is what it said there.
+        m_fake.m_mapChecks["A2"] = CFakeLanprobe::knownCheck(LANPROBE_CONFIRM_KNOWN, "10.0.0.30", "10.0.0.30", {});
+        LANPROBE_DEVICE_INFO record = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.30");
+        record.byMoved = markCase.bKept ? 1 : 0;
+        m_fake.m_mapTargetRecords["A2"] = record;
+    };
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(
+            pDialog,
+            {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.30")}, {"m_pLineEditPassword", QStringLiteral("Manager#2")}});
+        confirm(pDialog);
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    ASSERT_EQ(m_fake.m_nModifies, 1);
+    applyEvents();
+    EXPECT_EQ(role(QStringLiteral("A2"), LanprobeFrame::RoleMoved).toBool(), markCase.bKept);
+    EXPECT_EQ(role(QStringLiteral("A2"), Qt::ToolTipRole).toString().isEmpty(), !markCase.bKept);
+    if (!markCase.bKept) {
+        EXPECT_EQ(cell(QStringLiteral("A2"), LanprobeFrame::ColumnIp), QStringLiteral("10.0.0.30"));
+        EXPECT_EQ(QByteArray(m_pPanel->devices()[1]->commandAddress), QByteArray("10.0.0.30"));
+    }
+    EXPECT_FALSE(role(QStringLiteral("A1"), LanprobeFrame::RoleMoved).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(LanprobeChange, LanprobeMarkInsideChangeTest,
+                         ::testing::Values(SMarkInsideChange{"TheTerminalsOwnWord", "10.0.0.30", false},
+                                           SMarkInsideChange{"AThirdAddress", "10.0.0.99", true},
+                                           SMarkInsideChange{"TheNewAddressMarkedBefore", "10.0.0.30", true}),
+                         [](const ::testing::TestParamInfo<SMarkInsideChange>& info) {
+                             return std::string(info.param.szName);
+                         });
+
 // The terminal leaves while the reset dialog is open: the dialog keeps its
 // own copy (nothing of the gone row is read), but Export sends nothing to
 // where the terminal was, and the operator is told it left.

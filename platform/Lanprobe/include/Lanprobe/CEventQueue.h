@@ -23,6 +23,9 @@ public:
     // then found becomes changed (the caller still lists the device), and
     // otherwise the later record wins in the earlier one's place.
     void push(const LANPROBE_DEVICE_INFO& info);
+    // The serial's queued record, if any, is no longer marked moved: the
+    // mark was taken back (the move was one the caller asked for).
+    void unmark(const std::string& strSerial);
     // The queued records in order; the queue is left empty.
     std::vector<LANPROBE_DEVICE_INFO> take();
     void clear();

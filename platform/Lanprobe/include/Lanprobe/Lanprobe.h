@@ -300,7 +300,10 @@ LANPROBE_API int Lanprobe_ActivateDeviceConfirmed(const char* szSerialNo, const 
 // know, LANPROBE_ERR_BAD_ARGUMENT for a field named empty (a text) or 0 (the
 // port). After a change that moves the terminal, nothing its new address
 // said before the change began becomes its record: until it speaks there
-// it has none (LANPROBE_ERR_NO_ANSWER). The MAC reaches the known terminal whose address
+// it has none (LANPROBE_ERR_NO_ANSWER). What it said while the change was
+// under way (the terminal announcing it before its answer was read) is
+// the move, as if said just after: a mark only it gave is withdrawn (the
+// serial reported changed, byMoved 0). The MAC reaches the known terminal whose address
 // said it, else the one listed serial that did; LANPROBE_ERR_SEVERAL_SERIALS
 // (nothing sent) when several do. pResult (nResultSize >= 128) gets the attempts left
 // and the lock minutes. This call and Lanprobe_ResetPasswd fail with
