@@ -1,6 +1,7 @@
 #include "control/ReleaseThreadPool/ReleaseStatusProcess.h"
 
 #include "control/ReleaseThreadPool/DispatchlyWorkGroup.h"
+#include "logical/ReleaseTask/ReleaseTexts.h"
 #include "logical/ReleaseTask/tests/ReleaseTaskFixture.h"
 
 #include <CBackgroundWorkGroup.h>
@@ -19,7 +20,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -64,6 +67,47 @@ protected:
     ReleaseStatusProcess::LinkDataRemover remover()
     {
         return [this](int nLink) { m_setRemoved.insert(nLink); };
+    }
+    // From here on every stored terminal state is also written to History
+    // ("<task>:<terminal>:<state>", in store order).
+    static void keepHistory()
+    {
+        execute("CREATE TABLE History (Seq INTEGER PRIMARY KEY AUTOINCREMENT, What TEXT)");
+        execute("CREATE TRIGGER keepDevice AFTER UPDATE OF ReleaseStatus ON ReleaseDevice BEGIN INSERT INTO "
+                "History (What) VALUES (NEW.TaskID || ':' || NEW.DeviceID || ':' || NEW.ReleaseStatus); END");
+    }
+    // The states stored for one terminal of a task since keepHistory, in order.
+    static std::vector<std::string> history(const CReleaseTaskManager::TaskPtr& pTask, int nDeviceId)
+    {
+        const std::string strPrefix = std::to_string(pTask->getTaskId()) + ":" + std::to_string(nDeviceId) + ":";
+        std::vector<std::string> vecStates;
+        for (const std::string& strWhat : column("SELECT What FROM History ORDER BY Seq"))
+            if (strWhat.rfind(strPrefix, 0) == 0)
+                vecStates.push_back(strWhat.substr(strPrefix.size()));
+        return vecStates;
+    }
+    static std::string storedTask(int nTaskId)
+    {
+        const auto vecStates = column("SELECT ReleaseStatus FROM ReleaseTask WHERE ID = " + std::to_string(nTaskId));
+        return vecStates.empty() ? std::string() : vecStates.front();
+    }
+    // Runs the change on a thread of its own and returns once it sleeps (on
+    // the task's store, held by a store in progress) or ended (it found
+    // nothing to change).
+    static std::future<void> queued(const std::function<void()>& change)
+    {
+        auto pTid = std::make_shared<std::atomic<long>>(0);
+        std::future<void> done = std::async(std::launch::async, [pTid, change] {
+            *pTid = syscall(SYS_gettid);
+            change();
+        });
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!asleep(*pTid) && done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < tEnd)
+            std::this_thread::yield();
+        EXPECT_TRUE(asleep(*pTid) || done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            << "the change neither waited for the store in progress nor ended";
+        return done;
     }
 
     std::set<int> m_setRemoved;
@@ -347,6 +391,251 @@ TEST_F(ReleaseStatusProcessTest, RecordsReachTheTasksThroughTheProgressPoolAndTh
     EXPECT_EQ((std::set<int>{1}), setRemoved);
     ReleaseStatusProcess::DeleteInstance();
     pScreens->unInitManager();
+}
+
+// Two changes of terminal 10 both find the task while another store holds
+// the task's store (a loaded worker, a slow disk) and are applied one after
+// the other. Whatever order they are then applied in, a finished terminal
+// is never overruled: the operator's cancel stays against a late result of
+// the link it cut, and the retry's success stays against the abandoned
+// link's failure (which it replaces when that comes first). The stored
+// history shows no final state taken back.
+TEST_F(ReleaseStatusProcessTest, ChangesThatFoundTheTaskAtOnceNeverOverruleAFinishedTerminal)
+{
+    struct SCase
+    {
+        const char* pName;
+        int nFirstType; // 0: the operator cancels terminal 10
+        int nLateType;  // the late record's type (link 4, or 5 after a failure)
+        int nTerminal;
+        int nTask;
+    };
+    const SCase cases[] = {
+        {"cancel, then the cut link's failure", 0, 102, Canceled, Canceled},
+        {"cancel, then a success", 0, 100, Canceled, Canceled},
+        {"cancel, then progress", 0, 101, Canceled, Canceled},
+        {"cancel, then the cut link's cancel record", 0, 104, Canceled, Canceled},
+        {"the retry's success, then the abandoned link's failure", 100, 102, Success, Success},
+        {"the abandoned link's failure, then the retry's success", 102, 100, Success, Success},
+        {"a failure, then the same link's progress", 102, 101, Failed, Failed},
+    };
+    keepHistory();
+    int nSource = 400;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pName);
+        auto pTask = releasingTask(c.pName, Releasing, Releasing, ++nSource);
+        pTask->setDeviceSequence(10, 700);
+        execute("DELETE FROM History");
+        const auto apply = [this, nSource](int nType, int nLink) {
+            Datacourt::UploadState result = record(nType, nLink, nSource, 700);
+            result.strCause = "link " + std::to_string(nLink) + " broke";
+            ReleaseStatusProcess::updateReleaseStatus(result, 10, remover());
+        };
+        ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Begin());
+        std::future<void> store = queued([&] { pTask->setDeviceReleaseStatus(11, Success); });
+        std::future<void> first = queued([&] {
+            if (c.nFirstType == 0)
+                pTask->setDeviceReleaseStatus(10, Canceled);
+            else
+                apply(c.nFirstType, c.nFirstType == 100 ? 5 : 4);
+        });
+        std::future<void> late = queued([&] { apply(c.nLateType, c.nLateType == 100 ? 5 : 4); });
+        ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Commit());
+        store.get();
+        first.get();
+        late.get();
+
+        EXPECT_EQ(c.nTerminal, terminalState(pTask, 10));
+        EXPECT_EQ(c.nTask, pTask->getReleaseStatus());
+        EXPECT_EQ(std::to_string(c.nTask), storedTask(pTask->getTaskId()));
+        // The failure's cause stays only with a failure.
+        EXPECT_EQ(c.nTerminal == Failed ? std::string("link 4 broke") : std::string(), pTask->deviceFailureCause(10));
+        const std::vector<std::string> vecStored = history(pTask, 10);
+        ASSERT_FALSE(vecStored.empty());
+        EXPECT_EQ(std::to_string(c.nTerminal), vecStored.back());
+        const auto itFinal = std::find(vecStored.begin(), vecStored.end(), std::to_string(c.nTerminal));
+        EXPECT_EQ(vecStored.end() - 1, itFinal) << "a final state was taken back before it was stored again";
+    }
+}
+
+// The client ends (CReleaseTaskManager::uninit) while the last failure of a
+// terminal's link arrives, both held by a store in progress: the record
+// found the task before the end and waits with it to be applied, or came
+// after the end took the task from the registry. The terminal keeps its
+// first end: failed with the link's cause, or cancelled by the client's end,
+// which a late failure no longer changes. The task is stored as its
+// terminals give it, and is loaded so at the next start.
+TEST_F(ReleaseStatusProcessTest, ALateFailureAndTheClientsEndLeaveEachTerminalItsFirstEnd)
+{
+    const std::string strEnded = clientEndedCause();
+    keepHistory();
+    for (bool bUninitFirst : {false, true}) {
+        SCOPED_TRACE(bUninitFirst ? "the end queued first" : "the record queued first");
+        auto pTask =
+            releasingTask(bUninitFirst ? "end first" : "record first", Releasing, Releasing, bUninitFirst ? 501 : 502);
+        const int nTaskId = pTask->getTaskId();
+        pTask->setDeviceSequence(10, 800);
+        execute("DELETE FROM History");
+        Datacourt::UploadState cut = record(102, 4, bUninitFirst ? 501 : 502, 800);
+        cut.strCause = "The link was cut before the terminal had every file.";
+        ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Begin());
+        std::future<void> store = queued([&] { pTask->setDeviceReleaseStatus(12, Success); }); // no such terminal
+        std::future<void> first, second;
+        const auto end = [] { manager()->uninit(); };
+        const auto late = [&] { ReleaseStatusProcess::updateReleaseStatus(cut, 10, remover()); };
+        if (bUninitFirst) {
+            first = queued(end);
+            second = queued(late);
+        } else {
+            first = queued(late);
+            second = queued(end);
+        }
+        ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Commit());
+        store.get();
+        first.get();
+        second.get();
+
+        const std::vector<std::string> vecStored = history(pTask, 10);
+        ASSERT_FALSE(vecStored.empty());
+        EXPECT_EQ(1u, vecStored.size()) << "terminal 10 ended more than once";
+        const int nEnd = std::stoi(vecStored.back());
+        ASSERT_TRUE(nEnd == Failed || nEnd == Canceled) << nEnd;
+        EXPECT_EQ(nEnd == Failed ? cut.strCause : strEnded, pTask->deviceFailureCause(10));
+        EXPECT_EQ(Canceled, terminalState(pTask, 11)); // it was on its way
+        EXPECT_EQ(strEnded, pTask->deviceFailureCause(11));
+        // Both ended: the first failed or cancelled terminal in the list decides.
+        EXPECT_EQ(std::to_string(nEnd), storedTask(nTaskId));
+        pTask.reset();
+        ASSERT_TRUE(manager()->loadTasks());
+        const auto pLoaded = manager()->getTask(nTaskId);
+        ASSERT_TRUE(pLoaded);
+        EXPECT_EQ(nEnd, pLoaded->getReleaseStatus());
+        EXPECT_EQ(nEnd, terminalState(pLoaded, 10));
+    }
+}
+
+// Several releasing tasks send the same source to terminal 10: a record
+// reaches the one whose release it is, by kind and sequence, never a newer
+// task of another kind or one that recorded another sequence.
+TEST_F(ReleaseStatusProcessTest, ARecordReachesItsOwnReleaseAmongTasksOfTheSameSource)
+{
+    struct SCase
+    {
+        const char* pName;
+        int nNewerType;
+        uint32_t nNewerSequence; // 0: none recorded yet for terminal 10
+        int nNewerBefore;        // terminal 10 of the newer task
+        int nRecordType;
+        unsigned nKind;
+        uint32_t nSequence;
+        int nOlderAfter; // terminal 10 of the older task (a schedule, sequence 100)
+        int nNewerAfter;
+    };
+    const SCase cases[] = {
+        {"a newer schedule release", Schedule, 200, Releasing, 102, 1, 100, Failed, Releasing},
+        {"the newer one's own result", Schedule, 200, Releasing, 100, 1, 200, Releasing, Success},
+        {"a newer one-program release", Program, 200, Releasing, 100, 1, 100, Success, Releasing},
+        {"a newer cut-in of the program with the same id", InsertProgram, 0, Releasing, 102, 1, 100, Failed, Releasing},
+        {"the cut-in's own result", InsertProgram, 300, Releasing, 100, 2, 300, Releasing, Success},
+        {"a program record beside a caption task", InsertText, 0, Releasing, 100, 2, 100, Releasing, Releasing},
+    };
+    int nSource = 600;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pName);
+        ++nSource;
+        auto pOlder = releasingTask(std::string("older: ") + c.pName, Releasing, Releasing, nSource);
+        pOlder->setDeviceSequence(10, 100);
+        pOlder->setDeviceSequence(11, 101);
+        auto pNewer = manager()->createTask(info(std::string("newer: ") + c.pName, {10, 11}, c.nNewerType, nSource));
+        ASSERT_TRUE(pNewer);
+        pNewer->setDeviceSequence(11, 201);
+        pNewer->setDeviceReleaseStatus(11, Releasing);
+        if (c.nNewerSequence != 0)
+            pNewer->setDeviceSequence(10, c.nNewerSequence);
+        pNewer->setDeviceReleaseStatus(10, static_cast<ReleaseStatus>(c.nNewerBefore));
+        ASSERT_EQ(Releasing, pNewer->getReleaseStatus());
+
+        ReleaseStatusProcess::updateReleaseStatus(record(c.nRecordType, 3, nSource, c.nSequence, c.nKind), 10,
+                                                  remover());
+        EXPECT_EQ(c.nOlderAfter, terminalState(pOlder, 10));
+        EXPECT_EQ(c.nNewerAfter, terminalState(pNewer, 10));
+        EXPECT_EQ(Releasing, terminalState(pOlder, 11));
+        EXPECT_EQ(Releasing, terminalState(pNewer, 11));
+    }
+}
+
+// Two tasks release the same schedule: the newer one's release job has sent
+// its command to terminal 11 but not yet to terminal 10, so no sequence is
+// recorded for 10 there. A result of the older task's link to terminal 10
+// carries the sequence the older task recorded: it is the older task's
+// (its failure, or the retry's success after the abandoned link's failure
+// ended it). Landing on the newer task instead would end a terminal there
+// that was sent nothing, and leave the older task without the result for
+// good (releasing, its schedule undeletable, or failed).
+TEST_F(ReleaseStatusProcessTest, AnOlderReleasesResultDoesNotLandOnANewerTaskNotYetSentToTheTerminal)
+{
+    struct SCase
+    {
+        const char* pName;
+        int nOlderBefore; // terminal 10 of the older task; its terminal 11 has succeeded
+        int nRecordType;
+        int nOlderAfter;
+    };
+    const SCase cases[] = {
+        {"the link's failure", Releasing, 102, Failed},
+        {"the retry's success after the abandoned link's failure", Failed, 100, Success},
+    };
+    int nSource = 700;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pName);
+        ++nSource;
+        auto pOlder = releasingTask(std::string("older: ") + c.pName, Releasing, Success, nSource);
+        pOlder->setDeviceSequence(10, 100);
+        pOlder->setDeviceReleaseStatus(10, static_cast<ReleaseStatus>(c.nOlderBefore));
+        auto pNewer = manager()->createTask(info(std::string("newer: ") + c.pName, {10, 11}, Schedule, nSource));
+        ASSERT_TRUE(pNewer);
+        pNewer->setDeviceSequence(11, 201);
+        pNewer->setDeviceReleaseStatus(11, Releasing);
+        ASSERT_EQ(Releasing, pNewer->getReleaseStatus());
+
+        ReleaseStatusProcess::updateReleaseStatus(record(c.nRecordType, 3, nSource, 100), 10, remover());
+        EXPECT_EQ(c.nOlderAfter, terminalState(pOlder, 10));
+        EXPECT_EQ(c.nOlderAfter, pOlder->getReleaseStatus());
+        EXPECT_EQ(std::to_string(c.nOlderAfter), storedTask(pOlder->getTaskId()));
+        EXPECT_EQ(NotRelease, terminalState(pNewer, 10)) << "a command never sent to it ended";
+    }
+}
+
+// After a restart no sequence is recorded: a republish of one terminal of a
+// task the client's end cut short takes its own result and no result of the
+// earlier run's link, and the terminal left alone keeps its end.
+TEST_F(ReleaseStatusProcessTest, AfterARestartOnlyTheRepublishsOwnResultLands)
+{
+    auto pTask = releasingTask("cut short", Releasing, Releasing);
+    pTask->setDeviceSequence(10, 1000);
+    pTask->setDeviceSequence(11, 1001);
+    const int nTaskId = pTask->getTaskId();
+    pTask.reset();
+    restart();
+    auto pLoaded = manager()->getTask(nTaskId);
+    ASSERT_TRUE(pLoaded);
+    ASSERT_EQ(Canceled, pLoaded->getReleaseStatus());
+
+    // Before the republish the loaded task takes nothing: its terminals ended.
+    ReleaseStatusProcess::updateReleaseStatus(record(100, 3, 7, 1000), 10, remover());
+    EXPECT_EQ(Canceled, terminalState(pLoaded, 10));
+    pLoaded->setDeviceSequence(10, 2000);
+    ASSERT_TRUE(pLoaded->setDeviceReleaseStatus(10, Releasing));
+    ASSERT_EQ(Releasing, pLoaded->getReleaseStatus());
+    ReleaseStatusProcess::updateReleaseStatus(record(102, 4, 7, 1000), 10, remover()); // the earlier run's link
+    ReleaseStatusProcess::updateReleaseStatus(record(100, 5, 7, 1001), 11, remover()); // not republished
+    EXPECT_EQ(Releasing, terminalState(pLoaded, 10));
+    EXPECT_EQ(Canceled, terminalState(pLoaded, 11));
+    EXPECT_EQ(Releasing, pLoaded->getReleaseStatus());
+    ReleaseStatusProcess::updateReleaseStatus(record(100, 6, 7, 2000), 10, remover());
+    EXPECT_EQ(Success, terminalState(pLoaded, 10));
+    EXPECT_EQ(Canceled, pLoaded->getReleaseStatus()); // terminal 11 still cut short
+    EXPECT_EQ("4", storedTask(nTaskId));
 }
 
 } // namespace Dispatchly

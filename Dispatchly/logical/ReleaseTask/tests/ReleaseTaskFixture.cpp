@@ -102,18 +102,23 @@ void ReleaseTaskFixture::execute(const std::string& strStatement)
     ASSERT_TRUE(Datacourt::CReleaseDbConn::Instance()->Execute(strStatement)) << strStatement;
 }
 
+bool ReleaseTaskFixture::asleep(long nTid)
+{
+    if (nTid == 0)
+        return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(nTid) + "/stat");
+    std::string strLine;
+    std::getline(stat, strLine);
+    const auto nClose = strLine.rfind(')');
+    return nClose != std::string::npos && strLine.size() > nClose + 2 && strLine[nClose + 2] == 'S';
+}
+
 bool ReleaseTaskFixture::waitAsleep(const std::atomic<long>& nTid)
 {
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < tEnd) {
-        if (nTid != 0) {
-            std::ifstream stat("/proc/self/task/" + std::to_string(nTid.load()) + "/stat");
-            std::string strLine;
-            std::getline(stat, strLine);
-            const auto nClose = strLine.rfind(')');
-            if (nClose != std::string::npos && strLine.size() > nClose + 2 && strLine[nClose + 2] == 'S')
-                return true;
-        }
+        if (asleep(nTid))
+            return true;
         std::this_thread::yield();
     }
     return false;

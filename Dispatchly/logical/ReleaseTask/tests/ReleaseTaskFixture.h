@@ -52,6 +52,8 @@ protected:
     // True once the thread (its kernel id, 0 while unknown) sleeps, state S
     // in /proc, within a bounded wait: blocked on a lock or the database.
     static bool waitAsleep(const std::atomic<long>& nTid);
+    // Whether the thread sleeps now (state S in /proc).
+    static bool asleep(long nTid);
 };
 
 } // namespace Dispatchly

@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace Fleetdeck;
 
@@ -411,6 +413,259 @@ TEST_F(LanprobeActionsTest, ActionsOnARowFromTheKnownTerminalsFileOpenNothingAnd
         EXPECT_TRUE(m_pPanel->isRefreshing()) << c.szButton;
     }
 }
+
+// What the library heard before a change through the network-parameter form
+// returned waits for the GUI thread while the change runs: heard inside the
+// call, while the form was open, or taken into the panel's turns of 256
+// before the form opened. After a change that moved A2 from 10.0.0.2, its
+// unmarked word from 10.0.0.2 does not undo the row, nor does a report that
+// it was gone (a farewell from there, or its silence there: the terminal
+// has just answered the change); everything else that waits (other serials,
+// from that address too, another terminal gone, a marked claim, the
+// terminal's word from its new address, its announcement of a change that
+// kept its address or of one that failed) still reaches the rows.
+enum class EHeard
+{
+    InsideTheCall,
+    WhileTheFormIsOpen,
+    InTurnsBeforeTheFormOpened
+};
+
+struct SExpectedCell
+{
+    const char* szSerial;
+    int nColumn;
+    const char* szText;
+};
+
+struct SHeardCase
+{
+    const char* szName;
+    const char* szTypedIp;   // empty: the address is left as it stands
+    const char* szTypedMask; // empty: the mask is left as it stands
+    bool bFails;
+    EHeard eWhen;
+    std::vector<LANPROBE_DEVICE_INFO> (*heard)();
+    std::vector<SExpectedCell> cells;
+    std::vector<const char*> gone; // serials no longer listed
+    bool bMarked;                  // A2's row
+};
+
+void PrintTo(const SHeardCase& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
+
+LANPROBE_DEVICE_INFO heardOf(uint32_t nKind, const char* szSerial, const char* szIp, const char* szDescription,
+                             bool bMarked = false)
+{
+    LANPROBE_DEVICE_INFO record = CFakeLanprobe::info(nKind, szSerial, szIp);
+    std::snprintf(record.szDescription, sizeof(record.szDescription), "%s", szDescription);
+    record.byMoved = bMarked ? 1 : 0;
+    return record;
+}
+
+// A2's own unmarked word from the address it left.
+LANPROBE_DEVICE_INFO leftWord()
+{
+    return heardOf(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.2", "Heard before");
+}
+
+// 300 new terminals (more than one turn of the panel), then A2's word from the address it left.
+std::vector<LANPROBE_DEVICE_INFO> floodThenLeftWord()
+{
+    std::vector<LANPROBE_DEVICE_INFO> records;
+    for (int n = 0; n < 300; ++n) {
+        char szSerial[8];
+        char szIp[16];
+        std::snprintf(szSerial, sizeof(szSerial), "F%03d", n);
+        std::snprintf(szIp, sizeof(szIp), "10.0.%d.%d", 1 + n / 200, n % 200 + 1);
+        records.push_back(CFakeLanprobe::info(LANPROBE_EVENT_FOUND, szSerial, szIp));
+    }
+    records.push_back(leftWord());
+    return records;
+}
+
+const SHeardCase kHeardCases[] = {
+    {"AnotherSerialFromTheAddressItLeft",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InsideTheCall,
+     [] {
+         return std::vector<LANPROBE_DEVICE_INFO>{leftWord(), heardOf(LANPROBE_EVENT_FOUND, "B9", "10.0.0.2", "B")};
+     },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"},
+      {"A2", LanprobeFrame::ColumnDescription, "DS-SIM"},
+      {"B9", LanprobeFrame::ColumnIp, "10.0.0.2"}},
+     {},
+     false},
+    {"AnotherSerialChanged",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InsideTheCall,
+     [] {
+         return std::vector<LANPROBE_DEVICE_INFO>{leftWord(),
+                                                  heardOf(LANPROBE_EVENT_CHANGED, "A1", "10.0.0.1", "Renamed")};
+     },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"}, {"A1", LanprobeFrame::ColumnDescription, "Renamed"}},
+     {},
+     false},
+    {"AnotherSerialGone",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InsideTheCall,
+     [] {
+         return std::vector<LANPROBE_DEVICE_INFO>{leftWord(), CFakeLanprobe::info(LANPROBE_EVENT_GONE, "A1", "")};
+     },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"}},
+     {"A1"},
+     false},
+    {"ItsOwnGoneFromTheAddressItLeft",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InsideTheCall,
+     [] { return std::vector<LANPROBE_DEVICE_INFO>{CFakeLanprobe::info(LANPROBE_EVENT_GONE, "A2", "")}; },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"}},
+     {},
+     false},
+    {"AMarkedClaim",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InsideTheCall,
+     [] { return std::vector<LANPROBE_DEVICE_INFO>{heardOf(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.2", "Claim", true)}; },
+     {},
+     {},
+     true},
+    {"TheTerminalsWordFromItsNewAddress",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InsideTheCall,
+     [] {
+         return std::vector<LANPROBE_DEVICE_INFO>{leftWord(),
+                                                  heardOf(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.30", "Announced")};
+     },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"}, {"A2", LanprobeFrame::ColumnDescription, "Announced"}},
+     {},
+     false},
+    {"AChangeThatKeepsTheAddress",
+     "",
+     "255.255.0.0",
+     false,
+     EHeard::InsideTheCall,
+     [] { return std::vector<LANPROBE_DEVICE_INFO>{heardOf(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.2", "Announced")}; },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.2"}, {"A2", LanprobeFrame::ColumnDescription, "Announced"}},
+     {},
+     false},
+    {"TheSameAddressTyped",
+     "10.0.0.2",
+     "255.255.0.0",
+     false,
+     EHeard::InsideTheCall,
+     [] { return std::vector<LANPROBE_DEVICE_INFO>{heardOf(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.2", "Announced")}; },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.2"}, {"A2", LanprobeFrame::ColumnDescription, "Announced"}},
+     {},
+     false},
+    {"AFailedChange",
+     "10.0.0.30",
+     "",
+     true,
+     EHeard::InsideTheCall,
+     [] { return std::vector<LANPROBE_DEVICE_INFO>{leftWord()}; },
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.2"}, {"A2", LanprobeFrame::ColumnDescription, "Heard before"}},
+     {},
+     false},
+    {"MoreThanOneTurnInsideTheCall",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InsideTheCall,
+     &floodThenLeftWord,
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"},
+      {"A2", LanprobeFrame::ColumnDescription, "DS-SIM"},
+      {"F000", LanprobeFrame::ColumnIp, "10.0.1.1"},
+      {"F299", LanprobeFrame::ColumnIp, "10.0.2.100"}},
+     {},
+     false},
+    // Heard before the change was sent: the row may show it before the
+    // change, never after it.
+    {"MoreThanOneTurnWhileTheFormIsOpen",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::WhileTheFormIsOpen,
+     &floodThenLeftWord,
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"}, {"F299", LanprobeFrame::ColumnIp, "10.0.2.100"}},
+     {},
+     false},
+    {"InTurnsBeforeTheFormOpened",
+     "10.0.0.30",
+     "",
+     false,
+     EHeard::InTurnsBeforeTheFormOpened,
+     &floodThenLeftWord,
+     {{"A2", LanprobeFrame::ColumnIp, "10.0.0.30"}, {"F299", LanprobeFrame::ColumnIp, "10.0.2.100"}},
+     {},
+     false},
+};
+
+class LanprobeHeardBeforeAChangeTest : public LanprobeActionsTest, public ::testing::WithParamInterface<SHeardCase>
+{ };
+
+TEST_P(LanprobeHeardBeforeAChangeTest, OnlyTheWordFromTheAddressItLeftIsDropped)
+{
+    const SHeardCase& c = GetParam();
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    const std::vector<LANPROBE_DEVICE_INFO> heard = c.heard();
+    if (c.eWhen == EHeard::InTurnsBeforeTheFormOpened) {
+        m_fake.deliver(heard);
+        QCoreApplication::sendPostedEvents(m_pPanel.get(), QEvent::User); // one turn
+        ASSERT_TRUE(m_pPanel->isApplyingRecords());
+    }
+    if (c.eWhen == EHeard::InsideTheCall)
+        m_fake.m_onModify = [this, &heard](const std::string&) { m_fake.deliver(heard); };
+    if (c.bFails) {
+        m_fake.m_nModifyResult = 0;
+        m_fake.m_nModifyError = LANPROBE_ERR_NO_ANSWER;
+    }
+    bool bStillInTurns = true;
+    seams()->setNextDialogHandler([&](QDialog* pDialog) {
+        bStillInTurns = m_pPanel->isApplyingRecords();
+        if (c.eWhen == EHeard::WhileTheFormIsOpen)
+            m_fake.deliver(heard);
+        std::vector<std::pair<const char*, QString>> fields = {{"m_pLineEditPassword", QStringLiteral("Manager#2")}};
+        if (*c.szTypedIp)
+            fields.push_back({"m_pLineEditIpAddr", QLatin1String(c.szTypedIp)});
+        if (*c.szTypedMask)
+            fields.push_back({"m_pLineEditSubnetMask", QLatin1String(c.szTypedMask)});
+        typeInto(pDialog, fields);
+        confirm(pDialog);
+        if (pDialog->isVisible())
+            cancel(pDialog); // a failed change keeps the form open
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    ASSERT_EQ(m_fake.m_nModifies, 1);
+    EXPECT_TRUE(c.eWhen != EHeard::InTurnsBeforeTheFormOpened || bStillInTurns)
+        << "the records were applied before the form opened";
+    applyEvents();
+
+    for (const SExpectedCell& cell : c.cells)
+        EXPECT_EQ(this->cell(QLatin1String(cell.szSerial), cell.nColumn), QLatin1String(cell.szText))
+            << cell.szSerial << " column " << cell.nColumn;
+    for (const char* szSerial : c.gone)
+        EXPECT_EQ(row(QLatin1String(szSerial)), -1) << szSerial;
+    EXPECT_EQ(role(QStringLiteral("A2"), LanprobeFrame::RoleMoved).toBool(), c.bMarked);
+    ASSERT_GE(row(QStringLiteral("A2")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heard, LanprobeHeardBeforeAChangeTest, ::testing::ValuesIn(kHeardCases),
+                         [](const ::testing::TestParamInfo<SHeardCase>& info) { return info.param.szName; });
 
 } // namespace
 } // namespace fleetdecktest
