@@ -186,14 +186,24 @@ void ReleaseStatusProcess::updateReleaseStatus(const UploadState& record, int nD
             pCandidate->sentSequence(nDeviceId, record.nSequence) && pCandidate->findReleaseDevice(nDeviceId, device) &&
             device.nReleaseStatus == Failed;
     };
-    // The newest such task of that release; tasks come in ascending id.
+    // The newest such task of that release, tasks coming in ascending id: one
+    // that sent the terminal the record's command before one that recorded
+    // no command for it (a task restored after a restart, or one whose
+    // command to it is still to go, which an older task's link must not end).
     std::vector<CReleaseTaskManager::TaskPtr> vecTasks;
     CReleaseTaskManager::Instance()->getAllTasks(vecTasks);
     CReleaseTaskManager::TaskPtr pTask;
-    for (const auto& pCandidate : vecTasks)
-        if (pCandidate->belongsToRelease(nDeviceId, record.nKind, record.nSourceId, record.nSequence) &&
-            (pCandidate->getReleaseStatus() == Releasing || endedByAnAbandonedLink(pCandidate)))
+    bool bSent = false;
+    for (const auto& pCandidate : vecTasks) {
+        if (!pCandidate->belongsToRelease(nDeviceId, record.nKind, record.nSourceId, record.nSequence) ||
+            (pCandidate->getReleaseStatus() != Releasing && !endedByAnAbandonedLink(pCandidate)))
+            continue;
+        const bool bSentThis = pCandidate->sentSequence(nDeviceId, record.nSequence);
+        if (bSentThis || !bSent) {
             pTask = pCandidate;
+            bSent = bSentThis;
+        }
+    }
 
     if (pTask) {
         // Terminal and task change in one step: results of other terminals

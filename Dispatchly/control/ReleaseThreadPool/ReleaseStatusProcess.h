@@ -47,7 +47,8 @@ public:
 
     // On a worker: applies one record to the releasing task whose release
     // it belongs to (see CReleaseTask::belongsToRelease; of several, the
-    // newest), never to a task without that terminal; a republish recorded
+    // newest that sent the terminal the record's command, else the newest
+    // that recorded none for it), never to a task without that terminal; a republish recorded
     // between the look-up and the change turns it away. A success replaces
     // the terminal's failure (CReleaseTask::applyTransferResult): a terminal
     // whose link broke tries again, and the abandoned link's failure can

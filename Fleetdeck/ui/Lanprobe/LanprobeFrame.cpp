@@ -271,7 +271,11 @@ void LanprobeFrame::dropWaitingRecordsFrom(const QString& strSerial, const QStri
                                                    &now) == 1 &&
         now.byMoved == 0;
     const auto superseded = [&](const LANPROBE_DEVICE_INFO& info) {
-        return ofSerial(info) && (bUnmarked || (info.byMoved == 0 && recordText(info.szCommandIPv4) == strLeft));
+        // A gone record names no address: heard before the change, it is of
+        // the address the terminal left (its farewell or its silence there).
+        return ofSerial(info) &&
+            (bUnmarked || info.dwEventKind == LANPROBE_EVENT_GONE ||
+             (info.byMoved == 0 && recordText(info.szCommandIPv4) == strLeft));
     };
     m_vecApplying.erase(std::remove_if(m_vecApplying.begin(), m_vecApplying.end(), superseded), m_vecApplying.end());
     if (bUnmarked)

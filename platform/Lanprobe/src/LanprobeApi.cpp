@@ -158,14 +158,15 @@ uint32_t operate(const std::string& strKey, bool bByMac, ELanOperation eOperatio
     if (eOperation == ELanOperation::SetNetParams && (request.nFields & kNetFieldIpv4) &&
         parseIpv4(request.strIpv4, known.nAddress) && !(known == address.endpoint))
         engine().expectMove(address.strSerial, address.endpoint, known, nBegan);
-    if (!engine().keepKnown(address.strSerial, address.endpoint, known)) {
+    const bool bKept = engine().keepKnown(address.strSerial, address.endpoint, known);
+    // The terminal took the act either way: the caller's next records are newer than its result.
+    engine().waitDelivered();
+    if (!bKept) {
         // The operator must know: after a restart this client would not know where it reached the terminal.
         engine().log().write(kLogError, "%s took operation %u but is not in the known terminals' file",
                              address.strSerial.c_str(), static_cast<uint32_t>(eOperation));
         return LANPROBE_ERR_NOT_RECORDED;
     }
-    // The caller's next records are newer than the act's result.
-    engine().waitDelivered();
     return kLanOk;
 }
 
