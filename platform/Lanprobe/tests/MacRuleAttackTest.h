@@ -216,7 +216,8 @@ protected:
     }
 
     // A change by MAC that keeps the address strIp.
-    static SOutcome modify(const std::string& strMac, const std::string& strIp = "127.0.0.2")
+    static SOutcome modify(const std::string& strMac, const std::string& strIp = "127.0.0.2",
+                           const char* szPassword = kOwnerPassword)
     {
         LANPROBE_NET_PARAM param{};
         std::snprintf(param.szIPv4, sizeof(param.szIPv4), "%s", strIp.c_str());
@@ -225,7 +226,7 @@ protected:
         param.wPort = 8000;
         LANPROBE_NET_RESULT result{};
         SOutcome outcome;
-        outcome.nOk = Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), kOwnerPassword, &param, &result, sizeof result);
+        outcome.nOk = Lanprobe_ModifyDeviceNetParam_V40(strMac.c_str(), szPassword, &param, &result, sizeof result);
         outcome.nError = outcome.nOk == 1 ? 0 : Lanprobe_GetLastError();
         return outcome;
     }

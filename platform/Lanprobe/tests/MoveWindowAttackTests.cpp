@@ -678,7 +678,7 @@ void PrintTo(const SEarlyWordCase& earlyCase, std::ostream* pStream)
     *pStream << earlyCase.strName;
 }
 
-class MoveWindowEarlyWordTest : public MoveWindowAttackTest, public ::testing::WithParamInterface<SEarlyWordCase>
+class MoveWindowRelayTest : public MoveWindowAttackTest
 {
 protected:
     void SetUp() override
@@ -723,6 +723,9 @@ protected:
 
     CRelay m_relay;
 };
+
+class MoveWindowEarlyWordTest : public MoveWindowRelayTest, public ::testing::WithParamInterface<SEarlyWordCase>
+{ };
 
 TEST_P(MoveWindowEarlyWordTest, TheTerminalsWordFromItsNewAddressBeforeTheAnswerIsTheMove)
 {
@@ -789,6 +792,204 @@ INSTANTIATE_TEST_SUITE_P(
                       SEarlyWordCase{"NeighbourBeforeTheTerminal", true, EOtherWords::NeighbourBeforeTheTerminal},
                       SEarlyWordCase{"NeighbourAfterTheTerminal", true, EOtherWords::NeighbourAfterTheTerminal}),
     [](const ::testing::TestParamInfo<SEarlyWordCase>& info) { return info.param.strName; });
+
+// ---------------------------------------------------------------------------
+// More words while a change of a known terminal is under way (its exchange
+// begun, the terminal's datagram of the step that ends it held in the relay),
+// each with what must hold once the change returned. Whatever speaks from
+// the new address and port after the exchange began is the terminal, a
+// forger too: its word is the move, unmarked, and the address the terminal
+// left speaks for it no more. A mark that another address or the new address
+// before the change gave stays; a change the terminal refused moves nothing.
+enum class EAt
+{
+    New,      // the address and port the change names
+    Old,      // the address and port the terminal leaves (the relay)
+    Neighbour // an address that never held it
+};
+
+struct SWord
+{
+    EAt eAt;
+    ESays eSays;
+};
+
+enum class EEnd
+{
+    Taken,        // the terminal took the change, the library recorded it
+    NotRecorded,  // the terminal took it, the known terminals' file could not keep it (3021)
+    WrongPassword // the terminal refused it, after its exchange began
+};
+
+struct SEarlyAttackCase
+{
+    std::string strName;
+    std::vector<SWord> before; // before the change began
+    std::vector<SWord> during; // after its exchange began, before the library read its end
+    EEnd eEnd;
+    bool bMarked;               // the record's byMoved after the change
+    std::vector<EAt> claimants; // the check's, after the change
+};
+
+void PrintTo(const SEarlyAttackCase& attackCase, std::ostream* pStream)
+{
+    *pStream << attackCase.strName;
+}
+
+class MoveWindowEarlyAttackTest : public MoveWindowRelayTest, public ::testing::WithParamInterface<SEarlyAttackCase>
+{
+protected:
+    SEndpoint at(EAt eAt) const
+    {
+        return source(eAt == EAt::New ? EFrom::New : eAt == EAt::Old ? EFrom::Old : EFrom::Neighbour);
+    }
+    void say(const std::vector<SWord>& said)
+    {
+        for (const SWord& word : said)
+            ASSERT_NO_FATAL_FAILURE(speak(at(word.eAt), words(word.eSays, at(word.eAt))));
+    }
+};
+
+TEST_P(MoveWindowEarlyAttackTest, WordsWhileTheChangeIsUnderWayLeaveTheMarkTheDocsSay)
+{
+    LANPROBE_IN_NAMESPACE();
+    const SEarlyAttackCase& attackCase = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startBehindRelay(true));
+    ASSERT_NO_FATAL_FAILURE(say(attackCase.before));
+    if (attackCase.eEnd == EEnd::NotRecorded) {
+        std::filesystem::remove(m_settings.strKnownFile);
+        ASSERT_TRUE(std::filesystem::create_directory(m_settings.strKnownFile));
+    }
+    forgetCallbacks();
+
+    const bool bRefused = attackCase.eEnd == EEnd::WrongPassword;
+    m_relay.hold(bRefused ? EFrameType::KeyAccept : EFrameType::SealedAnswer);
+    SOutcome outcome;
+    std::thread change([&] { outcome = modify(kTerminalMac, kNewIp, bRefused ? "Wrong#Password1" : kOwnerPassword); });
+    const bool bHeld = vlmtest::waitUntil([&] { return m_relay.held() > 0; });
+    if (bHeld)
+        say(attackCase.during);
+    m_relay.release();
+    change.join();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bHeld) << "the terminal never answered the change";
+    const uint32_t nExpected = attackCase.eEnd == EEnd::Taken ? 0u
+        : bRefused                                            ? static_cast<uint32_t>(LANPROBE_ERR_WRONG_PASSWORD)
+                                                              : static_cast<uint32_t>(LANPROBE_ERR_NOT_RECORDED);
+    ASSERT_EQ(nExpected, outcome.nError) << outcome.text();
+    ASSERT_EQ(bRefused ? std::string("127.0.0.2") : std::string(kNewIp), m_pTerminal->state().strIp);
+    ASSERT_NO_FATAL_FAILURE(settle());
+
+    const SEndpoint target = bRefused ? m_old : m_new;
+    const std::vector<LANPROBE_DEVICE_INFO> shown = reports();
+    if (!bRefused) {
+        ASSERT_FALSE(shown.empty()) << "the word from the new address was not reported";
+        EXPECT_EQ(0, shown.back().byMoved) << describe(shown.back());
+        EXPECT_EQ(std::string(kNewIp), shown.back().szCommandIPv4) << describe(shown.back());
+    }
+    LANPROBE_DEVICE_INFO record{};
+    ASSERT_EQ(1, Lanprobe_GetDeviceRecord(kSerial, &record)) << Lanprobe_GetLastError();
+    EXPECT_EQ(target.ip(), record.szCommandIPv4) << describe(record);
+    EXPECT_EQ(attackCase.bMarked ? 1 : 0, record.byMoved) << describe(record);
+    LANPROBE_ENDPOINT endpoint{};
+    std::snprintf(endpoint.szIPv4, sizeof(endpoint.szIPv4), "%s", target.ip().c_str());
+    endpoint.wPort = target.nPort;
+    LANPROBE_DEVICE_INFO recordAt{};
+    ASSERT_EQ(1, Lanprobe_GetDeviceRecordAt(kSerial, &endpoint, &recordAt)) << Lanprobe_GetLastError();
+    EXPECT_EQ(attackCase.bMarked ? 1 : 0, recordAt.byMoved) << describe(recordAt);
+
+    const LANPROBE_ACTIVATION_CHECK check = checkNow();
+    EXPECT_EQ(target.ip(), check.known.szIPv4) << checkText(check);
+    EXPECT_EQ(attackCase.claimants.size(), check.dwClaimants) << checkText(check);
+    for (EAt eAt : {EAt::New, EAt::Old, EAt::Neighbour}) {
+        const bool bClaims =
+            std::find(attackCase.claimants.begin(), attackCase.claimants.end(), eAt) != attackCase.claimants.end();
+        EXPECT_EQ(bClaims, lists(check, at(eAt))) << at(eAt).text() << ": " << checkText(check);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, MoveWindowEarlyAttackTest,
+    ::testing::Values(
+        SEarlyAttackCase{
+            "AHelloForgedFromTheNewAddress", {}, {{EAt::New, ESays::Forged}}, EEnd::Taken, false, {EAt::New}},
+        SEarlyAttackCase{"TheNewAddressBeforeAndDuring",
+                         {{EAt::New, ESays::Terminal}},
+                         {{EAt::New, ESays::Terminal}},
+                         EEnd::Taken,
+                         true,
+                         {EAt::New}},
+        SEarlyAttackCase{"ANeighbourMarkedItBeforeTheChange",
+                         {{EAt::Neighbour, ESays::Forged}},
+                         {{EAt::New, ESays::Terminal}},
+                         EEnd::Taken,
+                         true,
+                         {EAt::New, EAt::Neighbour}},
+        SEarlyAttackCase{"TheAddressItLeftSpeaksLast",
+                         {},
+                         {{EAt::New, ESays::Terminal}, {EAt::Old, ESays::Forged}},
+                         EEnd::Taken,
+                         false,
+                         {EAt::New}},
+        SEarlyAttackCase{"AFarewellFromTheNewAddress",
+                         {},
+                         {{EAt::New, ESays::Terminal}, {EAt::New, ESays::Farewell}},
+                         EEnd::Taken,
+                         false,
+                         {EAt::New}},
+        SEarlyAttackCase{
+            "TheFileCouldNotKeepTheChange", {}, {{EAt::New, ESays::Terminal}}, EEnd::NotRecorded, false, {EAt::New}},
+        SEarlyAttackCase{"TheTerminalRefusedTheChange",
+                         {},
+                         {{EAt::New, ESays::Terminal}},
+                         EEnd::WrongPassword,
+                         true,
+                         {EAt::Old, EAt::New}}),
+    [](const ::testing::TestParamInfo<SEarlyAttackCase>& info) { return info.param.strName; });
+
+// Another serial speaks from the changed terminal's new address while the
+// change is under way (it was heard elsewhere before): that is its own
+// move, marked, and the change withdraws no mark but its terminal's.
+TEST_F(MoveWindowRelayTest, AnotherSerialsMarkFromTheNewAddressStaysAfterTheChange)
+{
+    LANPROBE_IN_NAMESPACE();
+    const char* const szOther = "SN9";
+    const char* const szOtherMac = "02-4C-00-00-00-09";
+    ASSERT_NO_FATAL_FAILURE(startBehindRelay(true));
+    const SEndpoint neighbourAt = source(EFrom::Neighbour);
+    ASSERT_NO_FATAL_FAILURE(speak(neighbourAt, words(ESays::Terminal, neighbourAt, szOther, szOtherMac)));
+
+    m_relay.hold(EFrameType::SealedAnswer);
+    SOutcome outcome;
+    std::thread change([&] { outcome = modify(kTerminalMac, kNewIp); });
+    const bool bHeld = vlmtest::waitUntil([&] { return m_relay.held() > 0; });
+    if (bHeld) {
+        speak(m_new, words(ESays::Terminal, m_new, szOther, szOtherMac));
+        speak(m_new, words(ESays::Terminal, m_new));
+    }
+    m_relay.release();
+    change.join();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bHeld) << "the terminal never answered the change";
+    ASSERT_EQ(1, outcome.nOk) << outcome.text();
+    ASSERT_NO_FATAL_FAILURE(settle());
+
+    LANPROBE_DEVICE_INFO record{};
+    ASSERT_EQ(1, Lanprobe_GetDeviceRecord(kSerial, &record)) << Lanprobe_GetLastError();
+    EXPECT_EQ(0, record.byMoved) << describe(record);
+    LANPROBE_DEVICE_INFO other{};
+    ASSERT_EQ(1, Lanprobe_GetDeviceRecord(szOther, &other)) << Lanprobe_GetLastError();
+    EXPECT_EQ(1, other.byMoved) << "the change withdrew another serial's mark: " << describe(other);
+    const std::vector<LANPROBE_DEVICE_INFO> otherShown = reports(szOther);
+    ASSERT_FALSE(otherShown.empty());
+    EXPECT_EQ(1, otherShown.back().byMoved) << describe(otherShown.back());
+    const LANPROBE_ACTIVATION_CHECK otherCheck = checkNow(szOther);
+    EXPECT_TRUE(lists(otherCheck, neighbourAt)) << checkText(otherCheck);
+    EXPECT_TRUE(lists(otherCheck, m_new)) << checkText(otherCheck);
+    const LANPROBE_ACTIVATION_CHECK check = checkNow();
+    EXPECT_EQ(1u, check.dwClaimants) << checkText(check);
+    EXPECT_TRUE(lists(check, m_new)) << checkText(check);
+}
 
 // ---------------------------------------------------------------------------
 // A change that failed (a wrong password after the exchange began, fields

@@ -339,6 +339,103 @@ INSTANTIATE_TEST_SUITE_P(LanprobeChange, LanprobeMarkInsideChangeTest,
                              return std::string(info.param.szName);
                          });
 
+// A marked word handed over inside a change that did not end as a plain
+// success, or of another serial: the row of A2 is marked only where the
+// library keeps A2's mark (a change the terminal refused moves nothing; one
+// the terminal took but the file could not keep is still the move the
+// library took), and another serial's mark is never dropped with A2's.
+struct SMarkAroundChange
+{
+    const char* szName;
+    const char* szSerial; // whose marked word from the new address is handed over
+    int nOk;              // the change's result
+    uint32_t nError;
+    bool bA1Marked;
+    bool bA2Marked;
+};
+
+void PrintTo(const SMarkAroundChange& markCase, std::ostream* pStream)
+{
+    *pStream << markCase.szName;
+}
+
+class LanprobeMarkAroundChangeTest : public LanprobeActionsTest, public ::testing::WithParamInterface<SMarkAroundChange>
+{ };
+
+TEST_P(LanprobeMarkAroundChangeTest, OnlyTheMarksTheLibraryKeepsStayOnTheRows)
+{
+    const SMarkAroundChange& markCase = GetParam();
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    clickRow(QStringLiteral("A2"));
+    m_fake.m_nModifyResult = markCase.nOk;
+    m_fake.m_nModifyError = markCase.nError;
+    const bool bTaken = markCase.nOk == 1 || markCase.nError == LANPROBE_ERR_NOT_RECORDED;
+    m_fake.m_onModify = [this, &markCase, bTaken](const std::string&) {
+        LANPROBE_DEVICE_INFO word = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, markCase.szSerial, "10.0.0.30");
+        word.byMoved = 1;
+        m_fake.deliver({word});
+        if (!bTaken)
+            return;
+        m_fake.m_mapChecks["A2"] = CFakeLanprobe::knownCheck(LANPROBE_CONFIRM_KNOWN, "10.0.0.30", "10.0.0.30", {});
+        LANPROBE_DEVICE_INFO record = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A2", "10.0.0.30");
+        record.byMoved = markCase.bA2Marked ? 1 : 0;
+        m_fake.m_mapTargetRecords["A2"] = record;
+    };
+    seams()->setNextDialogHandler([](QDialog* pDialog) {
+        typeInto(
+            pDialog,
+            {{"m_pLineEditIpAddr", QStringLiteral("10.0.0.30")}, {"m_pLineEditPassword", QStringLiteral("Manager#2")}});
+        confirm(pDialog);
+        if (pDialog->isVisible())
+            cancel(pDialog);
+    });
+    QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+    ASSERT_EQ(m_fake.m_nModifies, 1);
+    applyEvents();
+    EXPECT_EQ(role(QStringLiteral("A1"), LanprobeFrame::RoleMoved).toBool(), markCase.bA1Marked);
+    EXPECT_EQ(role(QStringLiteral("A2"), LanprobeFrame::RoleMoved).toBool(), markCase.bA2Marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanprobeChange, LanprobeMarkAroundChangeTest,
+                         ::testing::Values(SMarkAroundChange{"AnotherSerialsWord", "A1", 1, 0, true, false},
+                                           SMarkAroundChange{"TheTerminalRefusedTheChange", "A2", 0,
+                                                             LANPROBE_ERR_WRONG_PASSWORD, false, true},
+                                           SMarkAroundChange{"TheFileCouldNotKeepTheChange", "A2", 0,
+                                                             LANPROBE_ERR_NOT_RECORDED, false, false}),
+                         [](const ::testing::TestParamInfo<SMarkAroundChange>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+// Two changes in a row, the second back to where the first began, each
+// with the terminal's word from its new address handed over marked before
+// the change returned: the library holds no mark after either, nor does the row.
+TEST_F(LanprobeActionsTest, TwoChangesInARowEachWithItsOwnEarlyWordLeaveTheRowUnmarked)
+{
+    feed({found("A1", "10.0.0.1"), found("A2", "10.0.0.2")});
+    for (const char* szTo : {"10.0.0.30", "10.0.0.2"}) {
+        SCOPED_TRACE(szTo);
+        clickRow(QStringLiteral("A2"));
+        m_fake.m_onModify = [this, szTo](const std::string&) {
+            LANPROBE_DEVICE_INFO word = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A2", szTo);
+            word.byMoved = 1;
+            m_fake.deliver({word});
+            m_fake.m_mapChecks["A2"] = CFakeLanprobe::knownCheck(LANPROBE_CONFIRM_KNOWN, szTo, szTo, {});
+            m_fake.m_mapTargetRecords["A2"] = CFakeLanprobe::info(LANPROBE_EVENT_CHANGED, "A2", szTo);
+        };
+        seams()->setNextDialogHandler([szTo](QDialog* pDialog) {
+            typeInto(
+                pDialog,
+                {{"m_pLineEditIpAddr", QLatin1String(szTo)}, {"m_pLineEditPassword", QStringLiteral("Manager#2")}});
+            confirm(pDialog);
+        });
+        QTest::mouseClick(button("m_modifyParaBtn"), Qt::LeftButton);
+        applyEvents();
+        EXPECT_FALSE(role(QStringLiteral("A2"), LanprobeFrame::RoleMoved).toBool());
+        EXPECT_EQ(cell(QStringLiteral("A2"), LanprobeFrame::ColumnIp), QLatin1String(szTo));
+    }
+    EXPECT_EQ(m_fake.m_nModifies, 2);
+}
+
 // The terminal leaves while the reset dialog is open: the dialog keeps its
 // own copy (nothing of the gone row is read), but Export sends nothing to
 // where the terminal was, and the operator is told it left.
