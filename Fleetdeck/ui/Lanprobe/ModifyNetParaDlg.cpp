@@ -247,9 +247,15 @@ bool ModifyNetParaDlg::apply()
 
     ILanprobeApi* pApi = ILanprobeApi::current();
     const QByteArray baPassword = m_pLineEditPassword->text().toUtf8();
-    if (pApi->modifyNetParamAt(recordBytes(m_pRecord->serialNo).constData(), &m_target.at, m_baShownMac.constData(),
-                               baPassword.constData(), &param, &result, sizeof(result)) == 1) {
-        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(tr("Modify network parameter succeed."),
+    const bool bOk =
+        pApi->modifyNetParamAt(recordBytes(m_pRecord->serialNo).constData(), &m_target.at, m_baShownMac.constData(),
+                               baPassword.constData(), &param, &result, sizeof(result)) == 1;
+    const uint32_t nError = bOk ? 0 : pApi->lastError();
+    // Not kept in the known terminals' file (3021), the change was still
+    // taken: the terminal moved, and its row and record go with it.
+    if (bOk || nError == LANPROBE_ERR_NOT_RECORDED) {
+        Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(bOk ? tr("Modify network parameter succeed.")
+                                                                         : failureText(nError, result),
                                                                      parentWidget(), false, false, false, false);
         if (nChanged & LANPROBE_NET_IPV4) {
             setRecordText(m_pRecord->ipv4Address, baIp);
@@ -261,7 +267,7 @@ bool ModifyNetParaDlg::apply()
             m_pRecord->port = nPort;
         return true;
     }
-    const QString strMessage = failureText(pApi->lastError(), result);
+    const QString strMessage = failureText(nError, result);
     m_pLabelError->setText(strMessage);
     Loomkit::CInformationDlg::ShowInformationAtScreenRightBottom(strMessage, parentWidget(), false, false, false,
                                                                  false);
